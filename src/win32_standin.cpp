@@ -1,0 +1,33 @@
+#include "win32_standin.h"
+
+#ifndef _WIN32
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+namespace hopwise::standin {
+
+unsigned long GetCurrentDirectoryA(unsigned long nBufferLength, char* lpBuffer) {
+  char acTmpCwd[PATH_MAX];
+  if (getcwd(acTmpCwd, sizeof acTmpCwd) == nullptr || acTmpCwd[0] != '/') {
+    return 0;
+  }
+  const std::size_t iCwdLen = std::strlen(acTmpCwd);
+  // "Z:" and the path with "\" for "/"; the root keeps its separator, "Z:\".
+  const std::size_t iLen = 2 + iCwdLen;
+  if (iLen + 1 > nBufferLength) {
+    return static_cast<unsigned long>(iLen + 1);
+  }
+  lpBuffer[0] = 'Z';
+  lpBuffer[1] = ':';
+  for (std::size_t iTmp = 0; iTmp <= iCwdLen; ++iTmp) {
+    lpBuffer[2 + iTmp] = acTmpCwd[iTmp] == '/' ? '\\' : acTmpCwd[iTmp];
+  }
+  return static_cast<unsigned long>(iLen);
+}
+
+}  // namespace hopwise::standin
+
+#endif

@@ -1,0 +1,102 @@
+// Runs a program of the project as a child process and collects what it
+// wrote, for the tests that check the programs from outside.
+#ifndef HOPWISE_TESTS_PROCESS_H
+#define HOPWISE_TESTS_PROCESS_H
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace hopwise::test {
+
+struct ProcessResult {
+  int iStatus = -1;  // exit status, or 128 + signal
+  std::string sOut;
+  std::string sErr;
+};
+
+// A fresh directory under the system's temporary folder, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir() {
+    std::string sTemplate = (std::filesystem::temp_directory_path() / "hopwise-XXXXXX").string();
+    if (mkdtemp(sTemplate.data()) != nullptr) {
+      sPath = std::filesystem::canonical(sTemplate).string();
+    }
+  }
+  ~TempDir() {
+    std::error_code tmpError;
+    std::filesystem::remove_all(sPath, tmpError);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return sPath; }
+
+ private:
+  std::string sPath;
+};
+
+inline std::string ReadAll(const std::string& sPath) {
+  std::ifstream tmpFile(sPath, std::ios::binary);
+  return {std::istreambuf_iterator<char>(tmpFile), std::istreambuf_iterator<char>()};
+}
+
+// Runs sArgs[0] with sArgs. In the child, fnPrepare runs first (change
+// directory and the like; it calls _exit(127) itself on failure). Standard
+// input comes from sIn; standard output goes to pcOut when given (a device
+// such as /dev/full), else it is collected.
+inline ProcessResult RunProcess(const std::vector<std::string>& sArgs,
+                                const std::function<void()>& fnPrepare = {},
+                                const std::string& sIn = "", const char* pcOut = nullptr) {
+  TempDir tmpFiles;
+  const std::string sInPath = tmpFiles.Path() + "/in";
+  const std::string sOutPath = pcOut != nullptr ? pcOut : tmpFiles.Path() + "/out";
+  const std::string sErrPath = tmpFiles.Path() + "/err";
+  std::ofstream(sInPath, std::ios::binary) << sIn;
+
+  std::vector<char*> pcArgv;
+  pcArgv.reserve(sArgs.size() + 1);
+  for (const auto& sArg : sArgs) {
+    pcArgv.push_back(const_cast<char*>(sArg.c_str()));
+  }
+  pcArgv.push_back(nullptr);
+
+  const pid_t iPid = fork();
+  if (iPid == 0) {
+    const int iIn = open(sInPath.c_str(), O_RDONLY);
+    const int iOut = open(sOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int iErr = open(sErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (iIn < 0 || iOut < 0 || iErr < 0 || dup2(iIn, 0) < 0 || dup2(iOut, 1) < 0 ||
+        dup2(iErr, 2) < 0) {
+      _exit(127);
+    }
+    if (fnPrepare) {
+      fnPrepare();
+    }
+    execv(pcArgv[0], pcArgv.data());
+    _exit(127);
+  }
+  ProcessResult tmpResult;
+  int iWait = 0;
+  if (iPid > 0 && waitpid(iPid, &iWait, 0) == iPid) {
+    tmpResult.iStatus = WIFEXITED(iWait) ? WEXITSTATUS(iWait) : 128 + WTERMSIG(iWait);
+  }
+  if (pcOut == nullptr) {
+    tmpResult.sOut = ReadAll(sOutPath);
+  }
+  tmpResult.sErr = ReadAll(sErrPath);
+  return tmpResult;
+}
+
+}  // namespace hopwise::test
+
+#endif  // HOPWISE_TESTS_PROCESS_H
