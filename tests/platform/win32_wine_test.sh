@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs the cross-built hopwise-win32.exe under Wine, in a private prefix under
+# the build tree, with drives D: and E: mapped to folders of the test's own.
+#   win32_wine_test.sh EXE GOLDEN ROOT setup|cleanup|d-absent|d-present|e-present|full
+# setup creates the prefix once per test run; the cases reuse it.
+set -euo pipefail
+here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
+source "$here/common.sh"
+
+exe=$1 golden=$2 root=$3 case=$4
+export WINEPREFIX="$root/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+require_tool wine64 wine64 wine64 /usr/lib/wine/wine64 wine
+wine=$TOOL
+
+case "$case" in
+  setup)
+    rm -rf "$root"
+    mkdir -p "$root"
+    "$wine" wineboot --init >"$root/wineboot.log" 2>&1 || {
+      cat "$root/wineboot.log" >&2
+      fail "wineboot could not create the prefix"
+    }
+    echo "ok: prefix $WINEPREFIX"
+    exit 0
+    ;;
+  cleanup)
+    for server in wineserver /usr/lib/wine/wineserver; do
+      if command -v "$server" >/dev/null 2>&1 && [[ -d "$WINEPREFIX" ]]; then
+        "$server" -k || true
+        break
+      fi
+    done
+    exit 0
+    ;;
+esac
+
+if [[ ! -f "$exe" ]]; then
+  require_tool x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
+  fail "$exe is not built"
+fi
+[[ -d "$WINEPREFIX/dosdevices" ]] || fail "no Wine prefix; the setup test did not run"
+
+drives="$root/$case"
+rm -rf "$drives"
+mkdir -p "$drives/d/src/work" "$drives/e/work"
+ln -sfn "$drives/d" "$WINEPREFIX/dosdevices/d:"
+ln -sfn "$drives/e" "$WINEPREFIX/dosdevices/e:"
+expected="$drives/expected"
+cp "$golden" "$expected"
+start="$drives/d/src/work"
+out="$drives/out"
+want_status=0
+
+case "$case" in
+  d-absent) ;;
+  d-present)
+    mkdir -p "$drives/d/vesk/dravo"
+    echo content >"$drives/d/vesk/dravo/vesk.txt"
+    printf '\nFile exist\nRelative path File exist\nAbsolute path File exist' >>"$expected"
+    ;;
+  e-present)
+    # From another drive the relative form climbs above E: and names D: as
+    # a component, which the file system does not resolve.
+    mkdir -p "$drives/d/vesk/dravo"
+    echo content >"$drives/d/vesk/dravo/vesk.txt"
+    start="$drives/e/work"
+    printf '\n\n\n\nD:\\vesk\\dravo\\vesk.txt\n..\\..\\D:\\vesk\\dravo\\vesk.txt\nD:\\vesk\\dravo\\vesk.txt' >"$expected"
+    printf '\n\n\n\nD:\\marvune\\sdddd_sss\\ppp_kkk\\vesk.txt\n..\\..\\D:\\marvune\\sdddd_sss\\ppp_kkk\\vesk.txt\nD:\\marvune\\sdddd_sss\\ppp_kkk\\vesk.txt' >>"$expected"
+    printf '\n\n\n\nC:\\vesk\\..\\temp.txt\n..\\..\\C:\\vesk\\..\\temp.txt\nC:\\temp.txt' >>"$expected"
+    printf '\n\n\n\nC:\\temp\n..\\..\\C:\\temp\nC:\\temp' >>"$expected"
+    printf '\n\n\n\nC:\\win_temp\\vesk.txt\n..\\..\\C:\\win_temp\\vesk.txt\nC:\\win_temp\\vesk.txt' >>"$expected"
+    printf '\nFile exist\nAbsolute path File exist' >>"$expected"
+    ;;
+  full)
+    # A report that cannot be written is the failure Wine lets us produce:
+    # it starts a program whose directory is gone or too long in the
+    # Windows directory instead.
+    out=/dev/full
+    want_status=1
+    ;;
+  *) fail "unknown case $case" ;;
+esac
+
+status=0
+(cd "$start" && "$wine" "$exe") >"$out" 2>"$drives/err" || status=$?
+if [[ "$case" == full ]]; then
+  [[ "$status" == 1 ]] || fail "status $status on a full device, expected 1"
+  # Standard error stays in text mode: its line breaks are CR LF.
+  tr -d '\r' <"$drives/err" | grep -qx 'hopwise-win32: cannot write the report to standard output' ||
+    fail "no write-error message: $(cat "$drives/err")"
+  echo "ok: $case"
+  exit 0
+fi
+expect_run "$want_status" "$expected" "$status" "$out" "$drives/err"
+if grep -v -e '^wine: ' "$drives/err" | grep -q .; then
+  fail "unexpected standard error: $(cat "$drives/err")"
+fi
+echo "ok: $case, $(wc -c <"$out") bytes"
