@@ -1,19 +1,19 @@
 #include "hopwise/hopwise.h"
 
-#include "hopwise/reference.h"
+#include "fast.h"
 
 namespace hopwise {
 
 template <class P>
 std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
                        const char* pcCurrDir) {
-  return reference::Abs2Rel<P>(pcAbsPath, pcRelPath, iOutSize, pcCurrDir);
+  return fast::Abs2Rel<P>(pcAbsPath, pcRelPath, iOutSize, pcCurrDir);
 }
 
 template <class P>
 std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
                        const char* pcCurrDir) {
-  return reference::Rel2Abs<P>(pcRelPath, pcAbsPath, iOutSize, pcCurrDir);
+  return fast::Rel2Abs<P>(pcRelPath, pcAbsPath, iOutSize, pcCurrDir);
 }
 
 // The three-pointer forms trust their output to be a buffer of the working
