@@ -20,6 +20,13 @@
 
 #include "hopwise/hopwise.h"
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define HOPWISE_FAST_SSE2 1
+#include <emmintrin.h>
+#else
+#define HOPWISE_FAST_SSE2 0
+#endif
+
 namespace hopwise::fast {
 namespace {
 
@@ -65,9 +72,86 @@ std::size_t FirstDifference(Word iX, Word iY) {
 #endif
 }
 
+// Bit helpers for the 16-bit masks of the SSE2 blocks.
+std::size_t LowestBit(std::uint32_t iBits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<std::size_t>(__builtin_ctz(iBits));
+#else
+  std::size_t iTmp = 0;
+  while ((iBits & 1) == 0) {
+    iBits >>= 1;
+    ++iTmp;
+  }
+  return iTmp;
+#endif
+}
+
+std::size_t HighestBit(std::uint32_t iBits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return 31 - static_cast<std::size_t>(__builtin_clz(iBits));
+#else
+  std::size_t iTmp = 31;
+  while ((iBits >> iTmp) == 0) {
+    --iTmp;
+  }
+  return iTmp;
+#endif
+}
+
+std::size_t CountBits16(std::uint32_t iBits) {
+  iBits = iBits - ((iBits >> 1) & 0x5555U);
+  iBits = (iBits & 0x3333U) + ((iBits >> 2) & 0x3333U);
+  iBits = (iBits + (iBits >> 4)) & 0x0F0FU;
+  return static_cast<std::size_t>((iBits + (iBits >> 8)) & 0x1FU);
+}
+
+#if HOPWISE_FAST_SSE2
+constexpr std::size_t kBlock = 16;
+
+__m128i LoadBlock(const char* pcBytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcBytes));
+}
+
+// One bit per byte of the block that equals cByte.
+std::uint32_t BlockBits(const char* pcBytes, char cByte) {
+  return static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(pcBytes), _mm_set1_epi8(cByte))));
+}
+
+// Loaded at kTailMask + n: 0x00 in the first 16 - n bytes, 0xFF in the last
+// n, to keep the last n bytes of a block that overlaps bytes already seen.
+alignas(16) constexpr unsigned char kTailMask[2 * kBlock] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+__m128i TailMask(std::size_t iRest) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + iRest));
+}
+#endif
+
 // Length of the common prefix of two strings, both at least iLimit bytes.
 std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
   std::size_t iPos = 0;
+#if HOPWISE_FAST_SSE2
+  if (iLimit >= kBlock) {
+    auto Equal = [&](std::size_t iAt) {
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(LoadBlock(pcA + iAt), LoadBlock(pcB + iAt))));
+    };
+    for (; iPos + kBlock <= iLimit; iPos += kBlock) {
+      const std::uint32_t iSame = Equal(iPos);
+      if (iSame != 0xFFFFU) {
+        return iPos + LowestBit(~iSame);
+      }
+    }
+    if (iPos == iLimit) {
+      return iPos;
+    }
+    // The last block again, overlapping bytes already found equal.
+    const std::uint32_t iSame = Equal(iLimit - kBlock);
+    return iSame == 0xFFFFU ? iLimit : iLimit - kBlock + LowestBit(~iSame);
+  }
+#endif
   for (; iPos + sizeof(Word) <= iLimit; iPos += sizeof(Word)) {
     const Word iX = Load(pcA + iPos);
     const Word iY = Load(pcB + iPos);
@@ -75,8 +159,55 @@ std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
       return iPos + FirstDifference(iX, iY);
     }
   }
+  if (iPos == iLimit) {
+    return iPos;
+  }
+  if (iLimit >= sizeof(Word)) {
+    // The last word again, overlapping bytes already found equal: no
+    // byte loop, no read past either string.
+    const Word iX = Load(pcA + iLimit - sizeof(Word));
+    const Word iY = Load(pcB + iLimit - sizeof(Word));
+    return iX == iY ? iLimit : iLimit - sizeof(Word) + FirstDifference(iX, iY);
+  }
   while (iPos < iLimit && pcA[iPos] == pcB[iPos]) {
     ++iPos;
+  }
+  return iPos;
+}
+
+// Index of the highest marked byte of a non-zero mask.
+std::size_t LastMarked(Word iMask) {
+#if defined(__GNUC__) || defined(__clang__)
+  return 7 - static_cast<std::size_t>(__builtin_clzll(iMask)) / 8;
+#else
+  std::size_t iTmp = 7;
+  while (((iMask >> (8 * iTmp)) & 0x80) == 0) {
+    --iTmp;
+  }
+  return iTmp;
+#endif
+}
+
+// The start of the component that position iPos is in or right after: one
+// past the last separator before iPos, or 0.
+template <class P>
+std::size_t ComponentStart(const char* pcPath, std::size_t iPos) {
+#if HOPWISE_FAST_SSE2
+  for (; iPos >= kBlock; iPos -= kBlock) {
+    const std::uint32_t iSep = BlockBits(pcPath + iPos - kBlock, P::kSeparator);
+    if (iSep != 0) {
+      return iPos - kBlock + HighestBit(iSep) + 1;
+    }
+  }
+#endif
+  for (; iPos >= sizeof(Word); iPos -= sizeof(Word)) {
+    const Word iSep = ByteMask(Load(pcPath + iPos - sizeof(Word)), P::kSeparator);
+    if (iSep != 0) {
+      return iPos - sizeof(Word) + LastMarked(iSep) + 1;
+    }
+  }
+  while (iPos > 0 && pcPath[iPos - 1] != P::kSeparator) {
+    --iPos;
   }
   return iPos;
 }
@@ -91,8 +222,87 @@ struct Shape {
   bool bDots = false;
 };
 
-template <class P>
-Shape Scan(const char* pcBytes, std::size_t iLen) {
+// Scans [iBegin, iEnd) of the string at pcPath.
+// What a caller of Scan needs: counts of components and separators, the
+// doubled-separator flag, the two-full-stops flag. Each one left out is
+// work saved in the loop.
+enum ScanWhat : unsigned { kCounts = 1, kDoubled = 2, kDots = 4 };
+
+#if HOPWISE_FAST_SSE2
+// Sixteen bytes at a time; per-byte counts are kept in the lanes of a
+// vector (a range of a path is far shorter than 255 blocks).
+template <class P, unsigned kWhat>
+Shape ScanBlocks(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
+  static_assert(P::kCapacity < 255 * kBlock, "per-lane counters would overflow");
+  const __m128i vSepByte = _mm_set1_epi8(P::kSeparator);
+  const __m128i vDotByte = _mm_set1_epi8('.');
+  const __m128i vZero = _mm_setzero_si128();
+  const __m128i vAll = _mm_set1_epi8(-1);
+  // Byte 0 of each carry is the last byte of the block before; before the
+  // range there is a separator by definition.
+  __m128i vCarrySep = _mm_cvtsi32_si128(0xFF);
+  __m128i vCarryDot = vZero;
+  __m128i vStarts = vZero;
+  __m128i vSeps = vZero;
+  __m128i vDoubled = vZero;
+  __m128i vDots = vZero;
+  auto Step = [&](__m128i vBytes, __m128i vValid, __m128i vBefore) {
+    const __m128i vSepRaw = _mm_cmpeq_epi8(vBytes, vSepByte);
+    const __m128i vSep = _mm_and_si128(vSepRaw, vValid);
+    const __m128i vSepBefore = _mm_or_si128(_mm_slli_si128(vSepRaw, 1), vBefore);
+    if ((kWhat & kCounts) != 0) {
+      vStarts = _mm_sub_epi8(vStarts, _mm_andnot_si128(vSep, _mm_and_si128(vSepBefore, vValid)));
+      vSeps = _mm_sub_epi8(vSeps, vSep);
+    }
+    if ((kWhat & kDoubled) != 0) {
+      vDoubled = _mm_or_si128(vDoubled, _mm_and_si128(vSep, vSepBefore));
+    }
+    if ((kWhat & kDots) != 0) {
+      const __m128i vDotRaw = _mm_cmpeq_epi8(vBytes, vDotByte);
+      const __m128i vDotBefore = _mm_or_si128(_mm_slli_si128(vDotRaw, 1), vCarryDot);
+      vDots = _mm_or_si128(vDots, _mm_and_si128(_mm_and_si128(vDotRaw, vValid), vDotBefore));
+      vCarryDot = _mm_srli_si128(vDotRaw, 15);
+    }
+    vCarrySep = _mm_srli_si128(vSepRaw, 15);
+  };
+  std::size_t iPos = iBegin;
+  for (; iPos + kBlock <= iEnd; iPos += kBlock) {
+    Step(LoadBlock(pcPath + iPos), vAll, vCarrySep);
+  }
+  const std::size_t iRest = iEnd - iPos;
+  if (iRest > 0) {
+    // The block that ends with the range; its first 16 - iRest bytes were
+    // seen already, and the byte before the first new one is in the block
+    // itself, except at the start of the range, where a separator is put.
+    const __m128i vValid = TailMask(iRest);
+    const __m128i vFirst =
+        iPos == iBegin ? _mm_xor_si128(vValid, TailMask(iRest - 1)) : vZero;
+    vCarryDot = vZero;
+    Step(LoadBlock(pcPath + iEnd - kBlock), vValid, vFirst);
+  }
+  auto Sum = [&](__m128i vCounts) {
+    const __m128i vSums = _mm_sad_epu8(vCounts, vZero);
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(vSums)) +
+           static_cast<std::size_t>(_mm_extract_epi16(vSums, 4));
+  };
+  Shape tmpShape;
+  if ((kWhat & kCounts) != 0) {
+    tmpShape.iComponents = Sum(vStarts);
+    tmpShape.iSeparators = Sum(vSeps);
+  }
+  tmpShape.bDoubled = _mm_movemask_epi8(vDoubled) != 0;
+  tmpShape.bDots = _mm_movemask_epi8(vDots) != 0;
+  return tmpShape;
+}
+#endif
+
+template <class P, unsigned kWhat>
+Shape Scan(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
+#if HOPWISE_FAST_SSE2
+  if (iEnd >= kBlock) {
+    return ScanBlocks<P, kWhat>(pcPath, iBegin, iEnd);
+  }
+#endif
   Shape tmpShape;
   // The byte before the range counts as a separator, so that a component
   // at its very start is counted.
@@ -100,30 +310,40 @@ Shape Scan(const char* pcBytes, std::size_t iLen) {
   Word iPrevDot = 0;
   Word iDoubled = 0;
   Word iDots = 0;
-  std::size_t iPos = 0;
-  for (; iPos + sizeof(Word) <= iLen; iPos += sizeof(Word)) {
-    const Word iWord = Load(pcBytes + iPos);
-    const Word iSep = ByteMask(iWord, P::kSeparator);
-    const Word iDot = ByteMask(iWord, '.');
+  auto Step = [&](Word iWord, Word iValid) {
+    const Word iSep = ByteMask(iWord, P::kSeparator) & iValid;
+    const Word iDot = ByteMask(iWord, '.') & iValid;
     const Word iSepBefore = (iSep << 8) | iPrevSep;
-    tmpShape.iComponents += CountMarked(~iSep & kHigh & iSepBefore);
+    tmpShape.iComponents += CountMarked(~iSep & iValid & iSepBefore);
     tmpShape.iSeparators += CountMarked(iSep);
     iDoubled |= iSep & iSepBefore;
     iDots |= iDot & ((iDot << 8) | iPrevDot);
     iPrevSep = iSep >> 56;
     iPrevDot = iDot >> 56;
+  };
+  std::size_t iPos = iBegin;
+  for (; iPos + sizeof(Word) <= iEnd; iPos += sizeof(Word)) {
+    Step(Load(pcPath + iPos), kHigh);
   }
-  bool bPrevSep = iPrevSep != 0;
-  bool bPrevDot = iPrevDot != 0;
-  for (; iPos < iLen; ++iPos) {
-    const bool bSep = pcBytes[iPos] == P::kSeparator;
-    const bool bDot = pcBytes[iPos] == '.';
-    tmpShape.iComponents += (!bSep && bPrevSep) ? 1 : 0;
-    tmpShape.iSeparators += bSep ? 1 : 0;
-    iDoubled |= (bSep && bPrevSep) ? 1 : 0;
-    iDots |= (bDot && bPrevDot) ? 1 : 0;
-    bPrevSep = bSep;
-    bPrevDot = bDot;
+  const std::size_t iRest = iEnd - iPos;
+  if (iRest > 0 && iEnd >= sizeof(Word)) {
+    // The last iRest bytes, from a word that ends with the range: the bytes
+    // before them were counted already and are shifted out.
+    const Word iWord = Load(pcPath + iEnd - sizeof(Word)) >> (8 * (sizeof(Word) - iRest));
+    Step(iWord, kHigh & ((Word{1} << (8 * iRest)) - 1));
+  } else if (iRest > 0) {
+    bool bPrevSep = iPrevSep != 0;
+    bool bPrevDot = iPrevDot != 0;
+    for (; iPos < iEnd; ++iPos) {
+      const bool bSep = pcPath[iPos] == P::kSeparator;
+      const bool bDot = pcPath[iPos] == '.';
+      tmpShape.iComponents += (!bSep && bPrevSep) ? 1 : 0;
+      tmpShape.iSeparators += bSep ? 1 : 0;
+      iDoubled |= (bSep && bPrevSep) ? 1 : 0;
+      iDots |= (bDot && bPrevDot) ? 1 : 0;
+      bPrevSep = bSep;
+      bPrevDot = bDot;
+    }
   }
   tmpShape.bDoubled = iDoubled != 0;
   tmpShape.bDots = iDots != 0;
@@ -154,13 +374,17 @@ struct Segment {
   std::size_t iLen;
 };
 
-template <class P>
+template <class P, unsigned kWhat = kDoubled>
 Segment Measure(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
   const Range tmpRange = Trim<P>(pcPath, iBegin, iEnd);
   const std::size_t iSize = tmpRange.iEnd - tmpRange.iBegin;
-  const Shape tmpShape = Scan<P>(pcPath + tmpRange.iBegin, iSize);
+  Shape tmpShape = Scan<P, kWhat | kDoubled>(pcPath, tmpRange.iBegin, tmpRange.iEnd);
   std::size_t iLen = iSize;
   if (tmpShape.bDoubled) {
+    // Rare: count what the single separators will leave.
+    const Shape tmpCounts = Scan<P, kCounts>(pcPath, tmpRange.iBegin, tmpRange.iEnd);
+    tmpShape.iComponents = tmpCounts.iComponents;
+    tmpShape.iSeparators = tmpCounts.iSeparators;
     iLen = iSize - tmpShape.iSeparators + tmpShape.iComponents - 1;
   }
   return {tmpRange, tmpShape, iLen};
@@ -211,6 +435,57 @@ struct ParentSteps {
 };
 template <class P>
 constexpr ParentSteps<P> kParentSteps{};
+
+// The end of what is left of [0, iEnd) once its last iClimb components are
+// removed: counted eight bytes at a time from the end.
+template <class P>
+std::size_t ClimbBack(const char* pcPath, std::size_t iEnd, std::size_t iClimb) {
+#if HOPWISE_FAST_SSE2
+  while (iClimb > 0 && iEnd >= kBlock + 1) {
+    const std::size_t iAt = iEnd - kBlock;
+    const std::uint32_t iSep = BlockBits(pcPath + iAt, P::kSeparator);
+    const std::uint32_t iSepBefore = (iSep << 1) | (pcPath[iAt - 1] == P::kSeparator ? 1U : 0U);
+    std::uint32_t iStarts = ~iSep & iSepBefore & 0xFFFFU;
+    const std::size_t iCount = CountBits16(iStarts);
+    if (iCount < iClimb) {
+      iClimb -= iCount;
+      iEnd = iAt;
+      continue;
+    }
+    for (; iClimb > 1; --iClimb) {
+      iStarts &= ~(1U << HighestBit(iStarts));
+    }
+    return iAt + HighestBit(iStarts);
+  }
+#endif
+  while (iClimb > 0 && iEnd >= sizeof(Word) + 1) {
+    const std::size_t iWordAt = iEnd - sizeof(Word);
+    const Word iSep = ByteMask(Load(pcPath + iWordAt), P::kSeparator);
+    const Word iSepBefore = (iSep << 8) | (pcPath[iWordAt - 1] == P::kSeparator ? 0x80 : 0);
+    Word iStarts = ~iSep & kHigh & iSepBefore;
+    const std::size_t iCount = CountMarked(iStarts);
+    if (iCount < iClimb) {
+      iClimb -= iCount;
+      iEnd = iWordAt;
+      continue;
+    }
+    // The iClimb-th component start from the top of this word.
+    for (; iClimb > 1; --iClimb) {
+      iStarts &= ~(Word{0x80} << (8 * LastMarked(iStarts)));
+    }
+    iEnd = iWordAt + LastMarked(iStarts);
+    iClimb = 0;
+  }
+  for (; iClimb > 0 && iEnd > 0; --iClimb) {
+    while (iEnd > 0 && pcPath[iEnd - 1] == P::kSeparator) {
+      --iEnd;
+    }
+    while (iEnd > 0 && pcPath[iEnd - 1] != P::kSeparator) {
+      --iEnd;
+    }
+  }
+  return iEnd;
+}
 
 bool Overlaps(const char* pcOut, std::size_t iOutSize, const char* pcIn, std::size_t iInSize) {
   const auto iOut = reinterpret_cast<std::uintptr_t>(pcOut);
@@ -274,42 +549,43 @@ std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutS
   // Identical bytes are identical components, up to the last component
   // boundary inside the common prefix.
   const std::size_t iCommon = CommonPrefix(pcAbs, pcCurr, iAbsLen < iCurrLen ? iAbsLen : iCurrLen);
-  std::size_t iA = iCommon;
   const bool bAbsEnds = iCommon == iAbsLen || pcAbs[iCommon] == kSep;
   const bool bCurrEnds = iCommon == iCurrLen || pcCurr[iCommon] == kSep;
+  std::size_t iA = iCommon;
+  std::size_t iB = iCommon;
   if (!(bAbsEnds && bCurrEnds)) {
-    while (iA > 0 && pcAbs[iA - 1] != kSep) {
-      --iA;
+    // The component that holds the first difference differs, unless it
+    // starts right there and one side only has more separators before it
+    // ("/a//b" against "/a/b"); then compare component by component.
+    iA = iB = ComponentStart<P>(pcAbs, iCommon);
+    const bool bLayout = iA == iCommon && (bAbsEnds || bCurrEnds) && iCommon < iAbsLen &&
+                         iCommon < iCurrLen;
+    while (bLayout) {
+      while (iA < iAbsLen && pcAbs[iA] == kSep) {
+        ++iA;
+      }
+      while (iB < iCurrLen && pcCurr[iB] == kSep) {
+        ++iB;
+      }
+      if (iA == iAbsLen || iB == iCurrLen) {
+        break;
+      }
+      std::size_t iTmp = 0;
+      while (iA + iTmp < iAbsLen && iB + iTmp < iCurrLen &&
+             pcAbs[iA + iTmp] == pcCurr[iB + iTmp] && pcAbs[iA + iTmp] != kSep) {
+        ++iTmp;
+      }
+      const bool bAbsDone = iA + iTmp == iAbsLen || pcAbs[iA + iTmp] == kSep;
+      const bool bCurrDone = iB + iTmp == iCurrLen || pcCurr[iB + iTmp] == kSep;
+      if (!(bAbsDone && bCurrDone)) {
+        break;
+      }
+      iA += iTmp;
+      iB += iTmp;
     }
-  }
-  std::size_t iB = iA;
-  // Equal components may still follow where the separators are laid out
-  // differently ("/a//b" against "/a/b"): compare component by component.
-  for (;;) {
-    while (iA < iAbsLen && pcAbs[iA] == kSep) {
-      ++iA;
-    }
-    while (iB < iCurrLen && pcCurr[iB] == kSep) {
-      ++iB;
-    }
-    if (iA == iAbsLen || iB == iCurrLen) {
-      break;
-    }
-    std::size_t iTmp = 0;
-    while (iA + iTmp < iAbsLen && iB + iTmp < iCurrLen && pcAbs[iA + iTmp] == pcCurr[iB + iTmp] &&
-           pcAbs[iA + iTmp] != kSep) {
-      ++iTmp;
-    }
-    const bool bAbsDone = iA + iTmp == iAbsLen || pcAbs[iA + iTmp] == kSep;
-    const bool bCurrDone = iB + iTmp == iCurrLen || pcCurr[iB + iTmp] == kSep;
-    if (!(bAbsDone && bCurrDone)) {
-      break;
-    }
-    iA += iTmp;
-    iB += iTmp;
   }
 
-  const std::size_t iSteps = Scan<P>(pcCurr + iB, iCurrLen - iB).iComponents;
+  const std::size_t iSteps = Scan<P, kCounts>(pcCurr, iB, iCurrLen).iComponents;
   const Segment tmpRest = Measure<P>(pcAbs, iA, iAbsLen);
   std::size_t iLen = 3 * iSteps + tmpRest.iLen;
   if (tmpRest.iLen == 0 && iSteps > 0) {
@@ -339,9 +615,13 @@ std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutS
   const std::size_t iRelLen = tmpIn.iPathLen;
   constexpr char kSep = P::kSeparator;
 
-  // Leading ".." components climb out of the base.
-  std::size_t iClimb = 0;
-  std::size_t iR = 0;
+  // Leading ".." components climb out of the base. A plain run of "../"
+  // is matched against the parent-step pattern eight bytes at a time.
+  constexpr std::size_t kPattern = sizeof kParentSteps<P>.acBytes;
+  const std::size_t iRun =
+      CommonPrefix(pcRel, kParentSteps<P>.acBytes, iRelLen < kPattern ? iRelLen : kPattern);
+  std::size_t iClimb = iRun / 3;
+  std::size_t iR = 3 * iClimb;
   for (;;) {
     while (iR < iRelLen && pcRel[iR] == kSep) {
       ++iR;
@@ -357,7 +637,7 @@ std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutS
 
   // The names after them. Without a ".." among them (the usual case) they
   // all survive and are one segment; otherwise walk them backwards.
-  const Segment tmpNames = Measure<P>(pcRel, iR, iRelLen);
+  const Segment tmpNames = Measure<P, kDots>(pcRel, iR, iRelLen);
   const bool bPlain = !tmpNames.tmpShape.bDots;
   std::size_t iNamesLen = tmpNames.iLen;
   if (!bPlain) {
@@ -389,19 +669,7 @@ std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutS
   }
 
   // The base without the components climbed out of, taken from its end.
-  std::size_t iCurrEnd = tmpIn.iBaseLen;
-  while (iCurrEnd > 0 && pcCurr[iCurrEnd - 1] == kSep) {
-    --iCurrEnd;
-  }
-  for (std::size_t iTmp = 0; iTmp < iClimb && iCurrEnd > 0; ++iTmp) {
-    while (iCurrEnd > 0 && pcCurr[iCurrEnd - 1] != kSep) {
-      --iCurrEnd;
-    }
-    while (iCurrEnd > 0 && pcCurr[iCurrEnd - 1] == kSep) {
-      --iCurrEnd;
-    }
-  }
-  const Segment tmpBase = Measure<P>(pcCurr, 0, iCurrEnd);
+  const Segment tmpBase = Measure<P>(pcCurr, 0, ClimbBack<P>(pcCurr, tmpIn.iBaseLen, iClimb));
 
   std::size_t iLen = (P::kRooted ? 1 : 0) + tmpBase.iLen + iNamesLen;
   if (tmpBase.iLen > 0 && iNamesLen > 0) {

@@ -1,0 +1,90 @@
+// Deterministic inputs for the benchmarks.
+#ifndef HOPWISE_BENCH_WORKLOAD_H
+#define HOPWISE_BENCH_WORKLOAD_H
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hopwise/hopwise.h"
+
+namespace hopwise::bench {
+
+struct Pair {
+  std::string sAbs;   // absolute path
+  std::string sBase;  // base directory
+  std::string sRel;   // sAbs relative to sBase
+};
+
+inline std::string Join(const std::vector<std::string>& sNames) {
+  std::string sPath;
+  for (const auto& sName : sNames) {
+    sPath += '/';
+    sPath += sName;
+  }
+  return sPath;
+}
+
+// Absolute POSIX paths of 2 to 15 components of 1 to 16 bytes, the two of a
+// pair sharing a prefix of any depth, all under 500 bytes.
+inline std::vector<Pair> Workload(std::size_t iPairs = 10000, unsigned iSeed = 20261222) {
+  std::mt19937 tmpRandom(iSeed);
+  auto Below = [&](std::size_t iBound) {
+    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
+  };
+  auto Names = [&](std::size_t iCount) {
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789_.-";
+    std::vector<std::string> sNames(iCount);
+    for (auto& sName : sNames) {
+      sName.resize(1 + Below(16));
+      for (char& cTmp : sName) {
+        cTmp = kAlphabet[Below(sizeof kAlphabet - 1)];
+      }
+      if (sName == "." || sName == "..") {
+        sName = "x";
+      }
+    }
+    return sNames;
+  };
+  std::vector<Pair> tmpPairs;
+  tmpPairs.reserve(iPairs);
+  while (tmpPairs.size() < iPairs) {
+    const auto sBaseNames = Names(2 + Below(14));
+    const std::size_t iDepth = 2 + Below(14);
+    const std::size_t iShared = Below((iDepth < sBaseNames.size() ? iDepth : sBaseNames.size()) + 1);
+    auto sAbsNames = Names(iDepth);
+    for (std::size_t iTmp = 0; iTmp < iShared; ++iTmp) {
+      sAbsNames[iTmp] = sBaseNames[iTmp];
+    }
+    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
+    char acRel[Posix::kCapacity];
+    if (tmpPair.sAbs.size() >= Posix::kCapacity || tmpPair.sBase.size() >= Posix::kCapacity ||
+        Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str()) < 0) {
+      continue;
+    }
+    tmpPair.sRel = acRel;
+    tmpPairs.push_back(std::move(tmpPair));
+  }
+  return tmpPairs;
+}
+
+// A pair of iDepth components each: the path shares the first half of its
+// components with the base. Names are 1 byte, or sized so that each path is
+// about iBytes long whatever the depth.
+inline Pair DepthPair(std::size_t iDepth, std::size_t iBytes) {
+  const std::size_t iName = iBytes == 0 ? 1 : (iBytes / iDepth > 1 ? iBytes / iDepth - 1 : 1);
+  std::vector<std::string> sAbsNames(iDepth, std::string(iName, 'a'));
+  std::vector<std::string> sBaseNames = sAbsNames;
+  for (std::size_t iTmp = iDepth / 2; iTmp < iDepth; ++iTmp) {
+    sBaseNames[iTmp] = std::string(iName, 'b');
+  }
+  Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
+  char acRel[4 * Posix::kCapacity];
+  Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
+  tmpPair.sRel = acRel;
+  return tmpPair;
+}
+
+}  // namespace hopwise::bench
+
+#endif  // HOPWISE_BENCH_WORKLOAD_H
