@@ -27,6 +27,12 @@
 #define HOPWISE_FAST_SSE2 0
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+#define HOPWISE_INLINE inline __attribute__((always_inline))
+#else
+#define HOPWISE_INLINE inline
+#endif
+
 namespace hopwise::fast {
 namespace {
 
@@ -130,7 +136,7 @@ __m128i TailMask(std::size_t iRest) {
 #endif
 
 // Length of the common prefix of two strings, both at least iLimit bytes.
-std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
+HOPWISE_INLINE std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
   std::size_t iPos = 0;
 #if HOPWISE_FAST_SSE2
   if (iLimit >= kBlock) {
@@ -191,7 +197,7 @@ std::size_t LastMarked(Word iMask) {
 // The start of the component that position iPos is in or right after: one
 // past the last separator before iPos, or 0.
 template <class P>
-std::size_t ComponentStart(const char* pcPath, std::size_t iPos) {
+HOPWISE_INLINE std::size_t ComponentStart(const char* pcPath, std::size_t iPos) {
 #if HOPWISE_FAST_SSE2
   for (; iPos >= kBlock; iPos -= kBlock) {
     const std::uint32_t iSep = BlockBits(pcPath + iPos - kBlock, P::kSeparator);
@@ -232,7 +238,7 @@ enum ScanWhat : unsigned { kCounts = 1, kDoubled = 2, kDots = 4 };
 // Sixteen bytes at a time; per-byte counts are kept in the lanes of a
 // vector (a range of a path is far shorter than 255 blocks).
 template <class P, unsigned kWhat>
-Shape ScanBlocks(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
+HOPWISE_INLINE Shape ScanBlocks(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
   static_assert(P::kCapacity < 255 * kBlock, "per-lane counters would overflow");
   const __m128i vSepByte = _mm_set1_epi8(P::kSeparator);
   const __m128i vDotByte = _mm_set1_epi8('.');
@@ -297,7 +303,7 @@ Shape ScanBlocks(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
 #endif
 
 template <class P, unsigned kWhat>
-Shape Scan(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
+HOPWISE_INLINE Shape Scan(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
 #if HOPWISE_FAST_SSE2
   if (iEnd >= kBlock) {
     return ScanBlocks<P, kWhat>(pcPath, iBegin, iEnd);
@@ -357,7 +363,7 @@ struct Range {
 };
 
 template <class P>
-Range Trim(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
+HOPWISE_INLINE Range Trim(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
   while (iBegin < iEnd && pcPath[iBegin] == P::kSeparator) {
     ++iBegin;
   }
@@ -375,7 +381,7 @@ struct Segment {
 };
 
 template <class P, unsigned kWhat = kDoubled>
-Segment Measure(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
+HOPWISE_INLINE Segment Measure(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
   const Range tmpRange = Trim<P>(pcPath, iBegin, iEnd);
   const std::size_t iSize = tmpRange.iEnd - tmpRange.iBegin;
   Shape tmpShape = Scan<P, kWhat | kDoubled>(pcPath, tmpRange.iBegin, tmpRange.iEnd);
@@ -393,7 +399,7 @@ Segment Measure(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
 // Writes a measured segment with single separators; one memcpy unless
 // separators are doubled somewhere. Returns the cursor after it.
 template <class P>
-char* WriteSegment(char* sOut, const char* pcPath, const Segment& tmpSegment) {
+HOPWISE_INLINE char* WriteSegment(char* sOut, const char* pcPath, const Segment& tmpSegment) {
   const char* pcBegin = pcPath + tmpSegment.tmpRange.iBegin;
   const char* pcEnd = pcPath + tmpSegment.tmpRange.iEnd;
   if (!tmpSegment.tmpShape.bDoubled) {
@@ -439,7 +445,7 @@ constexpr ParentSteps<P> kParentSteps{};
 // The end of what is left of [0, iEnd) once its last iClimb components are
 // removed: counted eight bytes at a time from the end.
 template <class P>
-std::size_t ClimbBack(const char* pcPath, std::size_t iEnd, std::size_t iClimb) {
+HOPWISE_INLINE std::size_t ClimbBack(const char* pcPath, std::size_t iEnd, std::size_t iClimb) {
 #if HOPWISE_FAST_SSE2
   while (iClimb > 0 && iEnd >= kBlock + 1) {
     const std::size_t iAt = iEnd - kBlock;
