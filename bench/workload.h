@@ -51,7 +51,8 @@ inline std::vector<Pair> Workload(std::size_t iPairs = 10000, unsigned iSeed = 2
   while (tmpPairs.size() < iPairs) {
     const auto sBaseNames = Names(2 + Below(14));
     const std::size_t iDepth = 2 + Below(14);
-    const std::size_t iShared = Below((iDepth < sBaseNames.size() ? iDepth : sBaseNames.size()) + 1);
+    const std::size_t iShared =
+        Below((iDepth < sBaseNames.size() ? iDepth : sBaseNames.size()) + 1);
     auto sAbsNames = Names(iDepth);
     for (std::size_t iTmp = 0; iTmp < iShared; ++iTmp) {
       sAbsNames[iTmp] = sBaseNames[iTmp];

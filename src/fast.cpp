@@ -104,11 +104,21 @@ std::size_t HighestBit(std::uint32_t iBits) {
 #endif
 }
 
+// Set bits of every byte value: two look-ups count a 16-bit mask, shorter
+// than the shift-and-add sequence where popcnt is not part of the target.
+struct BitCounts {
+  unsigned char acCount[256];
+  constexpr BitCounts() : acCount() {
+    for (unsigned iTmp = 0; iTmp < 256; ++iTmp) {
+      acCount[iTmp] = static_cast<unsigned char>((iTmp & 1) + acCount[iTmp / 2]);
+    }
+  }
+};
+constexpr BitCounts kBitCounts{};
+
 std::size_t CountBits16(std::uint32_t iBits) {
-  iBits = iBits - ((iBits >> 1) & 0x5555U);
-  iBits = (iBits & 0x3333U) + ((iBits >> 2) & 0x3333U);
-  iBits = (iBits + (iBits >> 4)) & 0x0F0FU;
-  return static_cast<std::size_t>((iBits + (iBits >> 8)) & 0x1FU);
+  return static_cast<std::size_t>(kBitCounts.acCount[iBits & 0xFF]) +
+         kBitCounts.acCount[(iBits >> 8) & 0xFF];
 }
 
 #if HOPWISE_FAST_SSE2
@@ -141,8 +151,8 @@ HOPWISE_INLINE std::size_t CommonPrefix(const char* pcA, const char* pcB, std::s
 #if HOPWISE_FAST_SSE2
   if (iLimit >= kBlock) {
     auto Equal = [&](std::size_t iAt) {
-      return static_cast<std::uint32_t>(_mm_movemask_epi8(
-          _mm_cmpeq_epi8(LoadBlock(pcA + iAt), LoadBlock(pcB + iAt))));
+      return static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(pcA + iAt), LoadBlock(pcB + iAt))));
     };
     for (; iPos + kBlock <= iLimit; iPos += kBlock) {
       const std::uint32_t iSame = Equal(iPos);
@@ -281,8 +291,7 @@ HOPWISE_INLINE Shape ScanBlocks(const char* pcPath, std::size_t iBegin, std::siz
     // seen already, and the byte before the first new one is in the block
     // itself, except at the start of the range, where a separator is put.
     const __m128i vValid = TailMask(iRest);
-    const __m128i vFirst =
-        iPos == iBegin ? _mm_xor_si128(vValid, TailMask(iRest - 1)) : vZero;
+    const __m128i vFirst = iPos == iBegin ? _mm_xor_si128(vValid, TailMask(iRest - 1)) : vZero;
     vCarryDot = vZero;
     Step(LoadBlock(pcPath + iEnd - kBlock), vValid, vFirst);
   }
@@ -564,8 +573,8 @@ std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutS
     // starts right there and one side only has more separators before it
     // ("/a//b" against "/a/b"); then compare component by component.
     iA = iB = ComponentStart<P>(pcAbs, iCommon);
-    const bool bLayout = iA == iCommon && (bAbsEnds || bCurrEnds) && iCommon < iAbsLen &&
-                         iCommon < iCurrLen;
+    const bool bLayout =
+        iA == iCommon && (bAbsEnds || bCurrEnds) && iCommon < iAbsLen && iCommon < iCurrLen;
     while (bLayout) {
       while (iA < iAbsLen && pcAbs[iA] == kSep) {
         ++iA;
@@ -577,8 +586,8 @@ std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutS
         break;
       }
       std::size_t iTmp = 0;
-      while (iA + iTmp < iAbsLen && iB + iTmp < iCurrLen &&
-             pcAbs[iA + iTmp] == pcCurr[iB + iTmp] && pcAbs[iA + iTmp] != kSep) {
+      while (iA + iTmp < iAbsLen && iB + iTmp < iCurrLen && pcAbs[iA + iTmp] == pcCurr[iB + iTmp] &&
+             pcAbs[iA + iTmp] != kSep) {
         ++iTmp;
       }
       const bool bAbsDone = iA + iTmp == iAbsLen || pcAbs[iA + iTmp] == kSep;

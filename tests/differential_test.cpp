@@ -39,9 +39,9 @@ class Generator {
   }
 
   std::string Name() {
-    static const char* const kNames[] = {"a",  "b",   "ab", "..", ".",   "...", "a.",
-                                         "..b", ".a", "D:", "d:", "\\", "/",   "\xff\x80",
-                                         "é",  "\t", "x y"};
+    static const char* const kNames[] = {"a",  "b",        "ab", "..", ".",  "...",
+                                         "a.", "..b",      ".a", "D:", "d:", "\\",
+                                         "/",  "\xff\x80", "é",  "\t", "x y"};
     if (Below(12) == 0) {
       return std::string(1 + Below(40), static_cast<char>('a' + Below(3)));
     }
@@ -107,8 +107,8 @@ void CheckGenerated(unsigned iSeed, int iPairs) {
     const auto [sPath, sBase] = tmpGen.Pair(P::kSeparator, iDepth);
     for (Op op : {Op::kAbs2Rel, Op::kRel2Abs}) {
       std::vector<char> acFull(4 * P::kCapacity);
-      const std::ptrdiff_t iLen = Reference<P>(op, sPath.c_str(), acFull.data(), acFull.size(),
-                                               sBase.c_str());
+      const std::ptrdiff_t iLen =
+          Reference<P>(op, sPath.c_str(), acFull.data(), acFull.size(), sBase.c_str());
       const std::size_t iExact = iLen < 0 ? 0 : static_cast<std::size_t>(iLen);
       // Capacity, exactly enough, one byte short, and a random size.
       for (std::size_t iSize : {P::kCapacity, iExact + 1, iExact, tmpGen.Below(iExact + 3)}) {
