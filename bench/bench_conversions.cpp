@@ -33,7 +33,8 @@ void RunOver(benchmark::State& state, const std::vector<Pair>& tmpPairs, Fn fnCo
       fnConvert(tmpPair);
     }
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tmpPairs.size()));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(tmpPairs.size()));
 }
 
 char acOut[4 * Posix::kCapacity];
