@@ -90,3 +90,58 @@ TEST(Program, FailsWhenTheCurrentDirectoryIsLongerThanTheCapacity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, RowsThatDoNotFitAreNamedWithStatusOne) {
+  struct Program {
+    const char* pcPath;
+    const char* pcName;
+    std::size_t iLongest;  // longest usable POSIX directory
+  };
+  // The Win32 stand-in adds "Z:" in front.
+  const Program kPrograms[] = {
+      {HOPWISE_POSIX_PROGRAM, "hopwise-posix", hopwise::Posix::kCapacity - 1},
+      {HOPWISE_WIN32_PROGRAM, "hopwise-win32", hopwise::Win32::kCapacity - 3}};
+  for (const auto& tmpProgram : kPrograms) {
+    TempDir tmpDir;
+    // Just short of the capacity, in two-byte steps: every row climbs far
+    // more than the capacity.
+    std::string sDeep = tmpDir.Path();
+    while (sDeep.size() + 2 <= tmpProgram.iLongest) {
+      sDeep += "/d";
+      ASSERT_EQ(mkdir(sDeep.c_str(), 0700), 0);
+    }
+    ASSERT_GE(sDeep.size() + 2, tmpProgram.iLongest);
+    const auto tmpResult = RunProcess({tmpProgram.pcPath}, [&] { ChangeDirOrDie(sDeep.c_str()); });
+    EXPECT_EQ(tmpResult.iStatus, 1) << tmpProgram.pcName;
+    EXPECT_EQ(tmpResult.sOut, "") << tmpProgram.pcName;
+    for (const char* pcRow : {"row 0:", "row 1:", "row 2:", "row 3:", "row 4:"}) {
+      EXPECT_NE(tmpResult.sErr.find(std::string(tmpProgram.pcName) + ": " + pcRow),
+                std::string::npos)
+          << tmpResult.sErr;
+    }
+  }
+}
+
+TEST(Program, AReportThatCannotBeWrittenFails) {
+  TempDir tmpDir;
+  for (const char* pcProgram : {HOPWISE_POSIX_PROGRAM, HOPWISE_WIN32_PROGRAM}) {
+    const auto tmpFull = RunProcess(
+        {pcProgram}, [&] { ChangeDirOrDie(tmpDir.Path().c_str()); }, "", "/dev/full");
+    EXPECT_EQ(tmpFull.iStatus, 1) << pcProgram;
+    EXPECT_NE(tmpFull.sErr.find(": cannot write the report to standard output"), std::string::npos)
+        << tmpFull.sErr;
+
+    const auto tmpClosed = RunProcess({pcProgram}, [&] {
+      ChangeDirOrDie(tmpDir.Path().c_str());
+      close(1);
+    });
+    EXPECT_EQ(tmpClosed.iStatus, 1) << pcProgram;
+    EXPECT_NE(tmpClosed.sErr.find(": cannot write the report to standard output"),
+              std::string::npos)
+        << tmpClosed.sErr;
+  }
+}
+
+}  // namespace

@@ -40,7 +40,7 @@ case "$case" in
 esac
 
 sandbox=("$bwrap" --unshare-all --die-with-parent "${caps[@]}"
-  --tmpfs / --ro-bind /usr /usr
+  --tmpfs / --proc /proc --dev /dev --ro-bind /usr /usr
   --symlink usr/lib /lib --symlink usr/lib64 /lib64 --symlink usr/bin /bin
   --ro-bind "$program" /hopwise-posix
   --bind "$work/d" /cygdrive/d
