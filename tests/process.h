@@ -4,6 +4,7 @@
 #define HOPWISE_TESTS_PROCESS_H
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@
 namespace hopwise::test {
 
 struct ProcessResult {
-  int iStatus = -1;  // exit status, or 128 + signal
+  int iStatus = -1;    // exit status, or 128 + signal
+  long iMaxRssKb = 0;  // peak resident set of the child
   std::string sOut;
   std::string sErr;
 };
@@ -54,14 +56,18 @@ inline std::string ReadAll(const std::string& sPath) {
 // directory and the like; it calls _exit(127) itself on failure). Standard
 // input comes from sIn; standard output goes to pcOut when given (a device
 // such as /dev/full), else it is collected.
+// pcInFile, when given, is read as standard input instead of sIn.
 inline ProcessResult RunProcess(const std::vector<std::string>& sArgs,
                                 const std::function<void()>& fnPrepare = {},
-                                const std::string& sIn = "", const char* pcOut = nullptr) {
+                                const std::string& sIn = "", const char* pcOut = nullptr,
+                                const char* pcInFile = nullptr) {
   TempDir tmpFiles;
-  const std::string sInPath = tmpFiles.Path() + "/in";
+  const std::string sInPath = pcInFile != nullptr ? pcInFile : tmpFiles.Path() + "/in";
   const std::string sOutPath = pcOut != nullptr ? pcOut : tmpFiles.Path() + "/out";
   const std::string sErrPath = tmpFiles.Path() + "/err";
-  std::ofstream(sInPath, std::ios::binary) << sIn;
+  if (pcInFile == nullptr) {
+    std::ofstream(sInPath, std::ios::binary) << sIn;
+  }
 
   std::vector<char*> pcArgv;
   pcArgv.reserve(sArgs.size() + 1);
@@ -87,8 +93,10 @@ inline ProcessResult RunProcess(const std::vector<std::string>& sArgs,
   }
   ProcessResult tmpResult;
   int iWait = 0;
-  if (iPid > 0 && waitpid(iPid, &iWait, 0) == iPid) {
+  rusage tmpUsage{};
+  if (iPid > 0 && wait4(iPid, &iWait, 0, &tmpUsage) == iPid) {
     tmpResult.iStatus = WIFEXITED(iWait) ? WEXITSTATUS(iWait) : 128 + WTERMSIG(iWait);
+    tmpResult.iMaxRssKb = tmpUsage.ru_maxrss;
   }
   if (pcOut == nullptr) {
     tmpResult.sOut = ReadAll(sOutPath);
