@@ -15,7 +15,9 @@ namespace hopwise {
 // conversion takes one as a template parameter, and the plain free functions
 // at the end of this header bind to the profile of the build.
 
-struct Posix {
+// Visible types: a template instantiated with a hidden type would be hidden
+// itself, even when the template is exported.
+struct HOPWISE_API Posix {
   static constexpr char kSeparator = '/';
   // Size of every fixed path buffer, terminator included.
   static constexpr std::size_t kCapacity = 500;
@@ -25,7 +27,7 @@ struct Posix {
   static constexpr const char* kName = "posix";
 };
 
-struct Win32 {
+struct HOPWISE_API Win32 {
   static constexpr char kSeparator = '\\';
   static constexpr std::size_t kCapacity = 260;
   // An absolute result starts with its drive component ("D:\a"); with no
