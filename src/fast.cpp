@@ -575,28 +575,30 @@ std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutS
     iA = iB = ComponentStart<P>(pcAbs, iCommon);
     const bool bLayout =
         iA == iCommon && (bAbsEnds || bCurrEnds) && iCommon < iAbsLen && iCommon < iCurrLen;
-    while (bLayout) {
-      while (iA < iAbsLen && pcAbs[iA] == kSep) {
-        ++iA;
+    if (bLayout) {
+      for (;;) {
+        while (iA < iAbsLen && pcAbs[iA] == kSep) {
+          ++iA;
+        }
+        while (iB < iCurrLen && pcCurr[iB] == kSep) {
+          ++iB;
+        }
+        if (iA == iAbsLen || iB == iCurrLen) {
+          break;
+        }
+        std::size_t iTmp = 0;
+        while (iA + iTmp < iAbsLen && iB + iTmp < iCurrLen &&
+               pcAbs[iA + iTmp] == pcCurr[iB + iTmp] && pcAbs[iA + iTmp] != kSep) {
+          ++iTmp;
+        }
+        const bool bAbsDone = iA + iTmp == iAbsLen || pcAbs[iA + iTmp] == kSep;
+        const bool bCurrDone = iB + iTmp == iCurrLen || pcCurr[iB + iTmp] == kSep;
+        if (!(bAbsDone && bCurrDone)) {
+          break;
+        }
+        iA += iTmp;
+        iB += iTmp;
       }
-      while (iB < iCurrLen && pcCurr[iB] == kSep) {
-        ++iB;
-      }
-      if (iA == iAbsLen || iB == iCurrLen) {
-        break;
-      }
-      std::size_t iTmp = 0;
-      while (iA + iTmp < iAbsLen && iB + iTmp < iCurrLen && pcAbs[iA + iTmp] == pcCurr[iB + iTmp] &&
-             pcAbs[iA + iTmp] != kSep) {
-        ++iTmp;
-      }
-      const bool bAbsDone = iA + iTmp == iAbsLen || pcAbs[iA + iTmp] == kSep;
-      const bool bCurrDone = iB + iTmp == iCurrLen || pcCurr[iB + iTmp] == kSep;
-      if (!(bAbsDone && bCurrDone)) {
-        break;
-      }
-      iA += iTmp;
-      iB += iTmp;
     }
   }
 

@@ -32,8 +32,6 @@ void operator delete[](void* pcTmp, std::size_t) noexcept { std::free(pcTmp); }
 
 namespace {
 
-using hopwise::test::Op;
-
 template <class P>
 void ExpectNoAllocation(unsigned iSeed) {
   hopwise::test::PathGenerator tmpGen(iSeed);
