@@ -29,36 +29,16 @@ template <class P>
 std::string ModelAbs2Rel(const std::string& sPath, const std::string& sBase) {
   const auto sP = Components(sPath, P::kSeparator);
   const auto sB = Components(sBase, P::kSeparator);
-  std::size_t iShared = 0;
-  while (iShared < sP.size() && iShared < sB.size() && sP[iShared] == sB[iShared]) {
-    ++iShared;
-  }
+  const std::size_t iShared = SharedCount(sP, sB);
   std::vector<std::string> sItems(sB.size() - iShared, "..");
   sItems.insert(sItems.end(), sP.begin() + static_cast<std::ptrdiff_t>(iShared), sP.end());
-  std::string sOut;
-  for (std::size_t iTmp = 0; iTmp < sItems.size(); ++iTmp) {
-    sOut += (iTmp > 0 ? std::string(1, P::kSeparator) : std::string()) + sItems[iTmp];
-  }
-  return sOut;
+  return Join<P>(sItems, false);
 }
 
 template <class P>
 std::string ModelRel2Abs(const std::string& sRel, const std::string& sBase) {
-  auto sStack = Components(sBase, P::kSeparator);
-  for (const auto& sName : Components(sRel, P::kSeparator)) {
-    if (sName == "..") {
-      if (!sStack.empty()) {
-        sStack.pop_back();
-      }
-    } else {
-      sStack.push_back(sName);
-    }
-  }
-  std::string sOut = P::kRooted ? std::string(1, P::kSeparator) : std::string();
-  for (std::size_t iTmp = 0; iTmp < sStack.size(); ++iTmp) {
-    sOut += (iTmp > 0 ? std::string(1, P::kSeparator) : std::string()) + sStack[iTmp];
-  }
-  return sOut;
+  return Join<P>(Resolve(Components(sBase, P::kSeparator), Components(sRel, P::kSeparator)),
+                 P::kRooted);
 }
 
 template <class P>

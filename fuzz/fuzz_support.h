@@ -118,35 +118,52 @@ inline void CheckContract(std::ptrdiff_t iRet, bool bTooLong, OutBuffer& tmpOut,
   }
 }
 
+// How many leading components two paths share.
+inline std::size_t SharedCount(const std::vector<std::string>& sA,
+                               const std::vector<std::string>& sB) {
+  std::size_t iShared = 0;
+  while (iShared < sA.size() && iShared < sB.size() && sA[iShared] == sB[iShared]) {
+    ++iShared;
+  }
+  return iShared;
+}
+
+// sStart with sNames applied: ".." removes the deepest component (and stays
+// at the top when none is left), anything else is appended.
+inline std::vector<std::string> Resolve(std::vector<std::string> sStart,
+                                        const std::vector<std::string>& sNames) {
+  for (const auto& sName : sNames) {
+    if (sName == "..") {
+      if (!sStart.empty()) {
+        sStart.pop_back();
+      }
+    } else {
+      sStart.push_back(sName);
+    }
+  }
+  return sStart;
+}
+
+// Components as the profile writes a path: with a leading separator in
+// POSIX (the root alone when there are none), without one in Win32.
+template <class P>
+std::string Join(const std::vector<std::string>& sItems, bool bRooted) {
+  std::string sOut = bRooted ? std::string(1, P::kSeparator) : std::string();
+  for (std::size_t iTmp = 0; iTmp < sItems.size(); ++iTmp) {
+    sOut += (iTmp > 0 ? std::string(1, P::kSeparator) : std::string()) + sItems[iTmp];
+  }
+  return sOut;
+}
+
 // Rel2Abs(Abs2Rel(p, b), b): the components of p below the part it shares
-// with b, resolved (".." removes the deepest, at the top it stays) against
-// that shared part, in the profile's absolute form.
+// with b, resolved against that shared part, in the profile's absolute form.
 template <class P>
 std::string ExpectedRoundTrip(const std::string& sPath, const std::string& sBase) {
   const auto sP = Components(sPath, P::kSeparator);
-  const auto sB = Components(sBase, P::kSeparator);
-  std::size_t iShared = 0;
-  while (iShared < sP.size() && iShared < sB.size() && sP[iShared] == sB[iShared]) {
-    ++iShared;
-  }
-  std::vector<std::string> sResolved(sP.begin(), sP.begin() + static_cast<std::ptrdiff_t>(iShared));
-  for (std::size_t iTmp = iShared; iTmp < sP.size(); ++iTmp) {
-    if (sP[iTmp] == "..") {
-      if (!sResolved.empty()) {
-        sResolved.pop_back();
-      }
-    } else {
-      sResolved.push_back(sP[iTmp]);
-    }
-  }
-  std::string sOut = P::kRooted ? std::string(1, P::kSeparator) : std::string();
-  for (std::size_t iTmp = 0; iTmp < sResolved.size(); ++iTmp) {
-    if (iTmp > 0) {
-      sOut += P::kSeparator;
-    }
-    sOut += sResolved[iTmp];
-  }
-  return sOut;
+  const auto iShared =
+      static_cast<std::ptrdiff_t>(SharedCount(sP, Components(sBase, P::kSeparator)));
+  return Join<P>(Resolve({sP.begin(), sP.begin() + iShared}, {sP.begin() + iShared, sP.end()}),
+                 P::kRooted);
 }
 
 }  // namespace hopwise::fuzz
