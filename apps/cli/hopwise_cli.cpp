@@ -156,10 +156,16 @@ class Input {
       const std::size_t iAvail = iEnd - iBegin;
       auto* pcDelim = static_cast<char*>(std::memchr(pcStart, cDelimiter, iAvail));
       if (pcDelim != nullptr || (bEof && iAvail > 0) || (bEof && bSkipping)) {
-        const std::size_t iLen =
+        std::size_t iLen =
             pcDelim != nullptr ? static_cast<std::size_t>(pcDelim - pcStart) : iAvail;
-        pcStart[iLen] = '\0';  // the delimiter, or the spare byte at the end
         iBegin += pcDelim != nullptr ? iLen + 1 : iLen;
+#ifdef _WIN32
+        // Windows text ends its lines with CR LF; the CR is no part of the path.
+        if (cDelimiter == '\n' && iLen > 0 && pcStart[iLen - 1] == '\r') {
+          --iLen;
+        }
+#endif
+        pcStart[iLen] = '\0';  // the delimiter, the CR, or the spare byte at the end
         const bool bTooLong = bSkipping || iLen > iMax;
         bSkipping = false;
         tmpRecord = {bTooLong ? acEmpty : pcStart, bTooLong ? 0 : iLen, bTooLong,

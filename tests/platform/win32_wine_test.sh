@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the cross-built hopwise-win32.exe under Wine, in a private prefix under
 # the build tree, with drives D: and E: mapped to folders of the test's own.
-#   win32_wine_test.sh EXE GOLDEN ROOT setup|cleanup|d-absent|d-present|e-present|full
+#   win32_wine_test.sh EXE GOLDEN ROOT setup|cleanup|d-absent|d-present|e-present|full|cli
 # setup creates the prefix once per test run; the cases reuse it.
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
@@ -71,6 +71,13 @@ case "$case" in
     printf '\n\n\n\nC:\\win_temp\\vesk.txt\n..\\..\\C:\\win_temp\\vesk.txt\nC:\\win_temp\\vesk.txt' >>"$expected"
     printf '\nFile exist\nAbsolute path File exist' >>"$expected"
     ;;
+  cli)
+    # The hopwise command on Windows: CR LF input lines, one-byte line breaks
+    # out, and the current directory as the default base.
+    exe="${exe%/*}/hopwise.exe"
+    printf 'D:\\vesk\\dravo\\vesk.txt\r\nC:\\temp\r\n' >"$drives/in"
+    printf '..\\..\\vesk\\dravo\\vesk.txt\n..\\..\\..\\C:\\temp\n' >"$expected"
+    ;;
   full)
     # A report that cannot be written is the failure Wine lets us produce:
     # it starts a program whose directory is gone or too long in the
@@ -82,7 +89,11 @@ case "$case" in
 esac
 
 status=0
-(cd "$start" && "$wine" "$exe") >"$out" 2>"$drives/err" || status=$?
+if [[ "$case" == cli ]]; then
+  (cd "$start" && "$wine" "$exe" rel) <"$drives/in" >"$out" 2>"$drives/err" || status=$?
+else
+  (cd "$start" && "$wine" "$exe") >"$out" 2>"$drives/err" || status=$?
+fi
 if [[ "$case" == full ]]; then
   [[ "$status" == 1 ]] || fail "status $status on a full device, expected 1"
   # Standard error stays in text mode: its line breaks are CR LF.
