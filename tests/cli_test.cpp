@@ -194,7 +194,13 @@ TEST(Cli, StreamsLargeInputInSmallMemory) {
             "hopwise: line 500002: the path is longer than 499 bytes, the most the posix style "
             "takes\n");
   EXPECT_GT(tmpResult.iMaxRssKb, 0);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitizer's shadow memory and allocator dwarf the tool's own memory.
+  GTEST_SKIP() << "peak resident set not measured under a sanitizer: " << tmpResult.iMaxRssKb
+               << " KiB";
+#else
   EXPECT_LT(tmpResult.iMaxRssKb, 10 * 1024) << "peak resident set in KiB";
+#endif
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs hopwise into a temporary prefix, then builds the consumer against
 # it once with find_package and once with pkg-config, and runs both.
-#   consumer_test.sh static BUILD_DIR WORK_DIR
-#   consumer_test.sh shared SOURCE_DIR WORK_DIR   (builds a shared hopwise)
+#   consumer_test.sh static BUILD_DIR WORK_DIR [CXXFLAGS]
+#   consumer_test.sh shared SOURCE_DIR WORK_DIR [CXXFLAGS]   (builds a shared hopwise)
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/../platform/common.sh"
 
-mode=$1 tree=$2 work=$3
+mode=$1 tree=$2 work=$3 flags=${4:-}
 require_tool pkg-config pkg-config
 rm -rf "$work"
 mkdir -p "$work"
@@ -15,6 +15,7 @@ prefix="$work/prefix"
 
 if [[ "$mode" == shared ]]; then
   cmake -S "$tree" -B "$work/lib-build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+    -DCMAKE_CXX_FLAGS="$flags" -DHOPWISE_PLATFORM_TESTS=OFF \
     -DHOPWISE_BUILD_TESTS=OFF -DHOPWISE_BUILD_FUZZ=OFF >"$work/lib.log" 2>&1 ||
     { cat "$work/lib.log"; fail "configuring the shared build"; }
   cmake --build "$work/lib-build" -j 4 >>"$work/lib.log" 2>&1 ||
@@ -29,7 +30,8 @@ libdir=$(dirname "$(find "$prefix" -name hopwise.pc | head -1)")/..
 export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 
 # find_package
-cmake -S "$here" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" >"$work/consumer.log" 2>&1 ||
+cmake -S "$here" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" \
+  >"$work/consumer.log" 2>&1 ||
   { cat "$work/consumer.log"; fail "configuring the consumer with find_package"; }
 cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 ||
   { cat "$work/consumer.log"; fail "building the consumer with find_package"; }
@@ -38,7 +40,7 @@ cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 ||
 # pkg-config
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046
-c++ -std=c++17 -o "$work/consumer-pc" "$here/main.cpp" $(pkg-config --cflags --libs hopwise) ||
+c++ -std=c++17 $flags -o "$work/consumer-pc" "$here/main.cpp" $(pkg-config --cflags --libs hopwise) ||
   fail "building the consumer with pkg-config"
 [[ "$("$work/consumer-pc")" == "$expected" ]] || fail "pkg-config consumer printed: $("$work/consumer-pc")"
 
