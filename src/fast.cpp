@@ -551,7 +551,7 @@ struct Inputs {
 template <class P>
 std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
                        const char* pcCurrDir) {
-  Inputs<P> tmpIn;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled on demand
+  Inputs<P> tmpIn;  // the copies inside are filled only when the output overlaps
   if (!tmpIn.Load(pcAbsPath, pcCurrDir, pcRelPath, iOutSize)) {
     return Reject(pcRelPath, iOutSize, kInputTooLong);
   }
@@ -614,16 +614,15 @@ std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutS
   char* sOut = pcRelPath;
   std::memcpy(sOut, kParentSteps<P>.acBytes, 3 * iSteps);
   sOut += 3 * iSteps;
-  sOut = WriteSegment<P>(sOut, pcAbs, tmpRest);
+  WriteSegment<P>(sOut, pcAbs, tmpRest);
   pcRelPath[iLen] = '\0';
-  static_cast<void>(sOut);
   return static_cast<std::ptrdiff_t>(iLen);
 }
 
 template <class P>
 std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
                        const char* pcCurrDir) {
-  Inputs<P> tmpIn;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled on demand
+  Inputs<P> tmpIn;  // the copies inside are filled only when the output overlaps
   if (!tmpIn.Load(pcRelPath, pcCurrDir, pcAbsPath, iOutSize)) {
     return Reject(pcAbsPath, iOutSize, kInputTooLong);
   }
