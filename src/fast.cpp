@@ -1,5 +1,5 @@
 // Single-pass conversions: components are compared in place in the caller's
-// strings, common prefixes and component counts are found eight bytes at a
+// strings, common prefixes and component counts are found a block at a
 // time, and runs that need no change are copied with one memcpy. The results
 // are those of the literal implementation in reference.cpp, byte for byte.
 //
@@ -452,7 +452,7 @@ template <class P>
 constexpr ParentSteps<P> kParentSteps{};
 
 // The end of what is left of [0, iEnd) once its last iClimb components are
-// removed: counted eight bytes at a time from the end.
+// removed: counted a block at a time from the end.
 template <class P>
 HOPWISE_INLINE std::size_t ClimbBack(const char* pcPath, std::size_t iEnd, std::size_t iClimb) {
 #if HOPWISE_FAST_SSE2
@@ -500,6 +500,33 @@ HOPWISE_INLINE std::size_t ClimbBack(const char* pcPath, std::size_t iEnd, std::
     }
   }
   return iEnd;
+}
+
+// Walks the names of [iBegin, iEnd) from the last to the first, the way
+// Rel2Abs resolves them: a ".." cancels the nearest earlier name, and every
+// name that survives is passed to fnKept(start, length). Returns the ".."
+// left over, which climb out of the base.
+template <class P, class Fn>
+std::size_t ForSurvivors(const char* pcRel, std::size_t iBegin, std::size_t iEnd, Fn fnKept) {
+  std::size_t iSkip = 0;
+  while (iEnd > iBegin) {
+    std::size_t iStart = iEnd;
+    while (iStart > iBegin && pcRel[iStart - 1] != P::kSeparator) {
+      --iStart;
+    }
+    if (iEnd - iStart == 2 && pcRel[iStart] == '.' && pcRel[iStart + 1] == '.') {
+      ++iSkip;
+    } else if (iSkip > 0) {
+      --iSkip;
+    } else {
+      fnKept(iStart, iEnd - iStart);
+    }
+    iEnd = iStart;
+    while (iEnd > iBegin && pcRel[iEnd - 1] == P::kSeparator) {
+      --iEnd;
+    }
+  }
+  return iSkip;
 }
 
 bool Overlaps(const char* pcOut, std::size_t iOutSize, const char* pcIn, std::size_t iInSize) {
@@ -632,7 +659,7 @@ std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutS
   constexpr char kSep = P::kSeparator;
 
   // Leading ".." components climb out of the base. A plain run of "../"
-  // is matched against the parent-step pattern eight bytes at a time.
+  // is matched against the parent-step pattern a block at a time.
   constexpr std::size_t kPattern = sizeof kParentSteps<P>.acBytes;
   const std::size_t iRun =
       CommonPrefix(pcRel, kParentSteps<P>.acBytes, iRelLen < kPattern ? iRelLen : kPattern);
@@ -657,30 +684,13 @@ std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutS
   const bool bPlain = !tmpNames.tmpShape.bDots;
   std::size_t iNamesLen = tmpNames.iLen;
   if (!bPlain) {
-    std::size_t iSkip = 0;
     std::size_t iKept = 0;
     std::size_t iKeptBytes = 0;
-    std::size_t iEnd = tmpNames.tmpRange.iEnd;
-    const std::size_t iBegin = tmpNames.tmpRange.iBegin;
-    while (iEnd > iBegin) {
-      std::size_t iStart = iEnd;
-      while (iStart > iBegin && pcRel[iStart - 1] != kSep) {
-        --iStart;
-      }
-      if (iEnd - iStart == 2 && pcRel[iStart] == '.' && pcRel[iStart + 1] == '.') {
-        ++iSkip;
-      } else if (iSkip > 0) {
-        --iSkip;
-      } else {
-        ++iKept;
-        iKeptBytes += iEnd - iStart;
-      }
-      iEnd = iStart;
-      while (iEnd > iBegin && pcRel[iEnd - 1] == kSep) {
-        --iEnd;
-      }
-    }
-    iClimb += iSkip;
+    iClimb += ForSurvivors<P>(pcRel, tmpNames.tmpRange.iBegin, tmpNames.tmpRange.iEnd,
+                              [&](std::size_t, std::size_t iNameLen) {
+                                ++iKept;
+                                iKeptBytes += iNameLen;
+                              });
     iNamesLen = iKept > 0 ? iKeptBytes + iKept - 1 : 0;
   }
 
@@ -708,32 +718,14 @@ std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutS
   } else {
     // Surviving names, written from the end backwards.
     char* sBack = pcAbsPath + iLen;
-    std::size_t iSkip = 0;
-    std::size_t iEnd = tmpNames.tmpRange.iEnd;
-    const std::size_t iBegin = tmpNames.tmpRange.iBegin;
-    bool bFirst = true;
-    while (iEnd > iBegin) {
-      std::size_t iStart = iEnd;
-      while (iStart > iBegin && pcRel[iStart - 1] != kSep) {
-        --iStart;
-      }
-      if (iEnd - iStart == 2 && pcRel[iStart] == '.' && pcRel[iStart + 1] == '.') {
-        ++iSkip;
-      } else if (iSkip > 0) {
-        --iSkip;
-      } else {
-        if (!bFirst) {
-          *--sBack = kSep;
-        }
-        sBack -= iEnd - iStart;
-        std::memcpy(sBack, pcRel + iStart, iEnd - iStart);
-        bFirst = false;
-      }
-      iEnd = iStart;
-      while (iEnd > iBegin && pcRel[iEnd - 1] == kSep) {
-        --iEnd;
-      }
-    }
+    ForSurvivors<P>(pcRel, tmpNames.tmpRange.iBegin, tmpNames.tmpRange.iEnd,
+                    [&](std::size_t iStart, std::size_t iNameLen) {
+                      if (sBack != pcAbsPath + iLen) {
+                        *--sBack = kSep;
+                      }
+                      sBack -= iNameLen;
+                      std::memcpy(sBack, pcRel + iStart, iNameLen);
+                    });
   }
   pcAbsPath[iLen] = '\0';
   return static_cast<std::ptrdiff_t>(iLen);

@@ -286,12 +286,11 @@ int Run(const Options& tmpOpts) {
 
   const char cEnd = tmpOpts.bZero ? '\0' : '\n';
   Output tmpOut;
-  Converter<P> tmpConverter(tmpOpts.eCommand, acBase, cEnd);
-  Converter<P>* tmpConv = &tmpConverter;
+  Converter<P> tmpConv(tmpOpts.eCommand, acBase, cEnd);
   bool bAllConverted = true;
   if (!tmpOpts.pcPaths.empty()) {
     for (std::size_t iTmp = 0; iTmp < tmpOpts.pcPaths.size(); ++iTmp) {
-      bAllConverted &= tmpConv->Convert(tmpOpts.pcPaths[iTmp], false, "argument", iTmp + 1, tmpOut);
+      bAllConverted &= tmpConv.Convert(tmpOpts.pcPaths[iTmp], false, "argument", iTmp + 1, tmpOut);
     }
   } else {
 #ifdef _WIN32
@@ -301,9 +300,9 @@ int Run(const Options& tmpOpts) {
     Input::Record tmpRecord{};
     const char* pcWhere = tmpOpts.bZero ? "record" : "line";
     for (std::size_t iLine = 1; tmpIn.Next(tmpRecord); ++iLine) {
-      bAllConverted &= tmpRecord.bTooLong ? tmpConv->ReportTooLong(pcWhere, iLine)
-                                          : tmpConv->Convert(tmpRecord.pcText, tmpRecord.bHasNul,
-                                                             pcWhere, iLine, tmpOut);
+      bAllConverted &= tmpRecord.bTooLong ? tmpConv.ReportTooLong(pcWhere, iLine)
+                                          : tmpConv.Convert(tmpRecord.pcText, tmpRecord.bHasNul,
+                                                            pcWhere, iLine, tmpOut);
     }
     bAllConverted &= !tmpIn.Failed();
   }
@@ -313,6 +312,11 @@ int Run(const Options& tmpOpts) {
 
 [[noreturn]] void Help() {
   std::printf(kHelp, hopwise::BuildProfile::kName);
+  std::exit(std::fflush(stdout) == 0 ? 0 : kStatusError);
+}
+
+[[noreturn]] void Version() {
+  std::printf("hopwise %s\n", HOPWISE_VERSION);
   std::exit(std::fflush(stdout) == 0 ? 0 : kStatusError);
 }
 
@@ -326,8 +330,7 @@ Options Parse(int argc, char** argv) {
     Help();
   }
   if (sFirst == "--version") {
-    std::printf("hopwise %s\n", HOPWISE_VERSION);
-    std::exit(std::fflush(stdout) == 0 ? 0 : kStatusError);
+    Version();
   }
   if (sFirst == "rel") {
     tmpOpts.eCommand = Command::kRel;
@@ -373,8 +376,7 @@ Options Parse(int argc, char** argv) {
       case 'h':
         Help();
       case 'V':
-        std::printf("hopwise %s\n", HOPWISE_VERSION);
-        std::exit(std::fflush(stdout) == 0 ? 0 : kStatusError);
+        Version();
       case ':':
         UsageError(std::string("option '") + pcArgv[optind - 1] + "' requires an argument");
       default:
