@@ -1,11 +1,12 @@
 # Warnings for the project's own targets (not propagated to consumers).
+# Whether they are errors is the COMPILE_WARNING_AS_ERROR property, which
+# the top-level project sets in CI and in its presets.
 function(hopwise_warnings target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${HOPWISE_WARNINGS_AS_ERRORS}>:/WX>)
+    target_compile_options(${target} PRIVATE /W4)
   else()
     target_compile_options(${target} PRIVATE
       -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
-      -Wnon-virtual-dtor -Woverloaded-virtual
-      $<$<BOOL:${HOPWISE_WARNINGS_AS_ERRORS}>:-Werror>)
+      -Wnon-virtual-dtor -Woverloaded-virtual)
   endif()
 endfunction()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hopwise/version.h"
 #include "process.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hopwise/hopwise.h"
+#include "hopwise/containers.h"
 
 namespace {
 

@@ -23,10 +23,6 @@
 #define HOPWISE_FILENO fileno
 #endif
 
-#ifndef HOPWISE_VERSION
-#define HOPWISE_VERSION "unknown"
-#endif
-
 namespace {
 
 constexpr const char* kProg = "hopwise";

@@ -1,12 +1,16 @@
 // hopwise: textual conversion of paths between absolute form and a form
 // relative to a base directory, over caller-provided byte buffers.
+//
+// Nothing here touches the file system, allocates, or keeps state between
+// calls: every function may be called from any number of threads at once.
 #ifndef HOPWISE_HOPWISE_H
 #define HOPWISE_HOPWISE_H
 
-#include <cassert>
 #include <cstddef>
+#include <string_view>
 
 #include "hopwise/export.h"
+#include "hopwise/version.h"
 
 namespace hopwise {
 
@@ -36,136 +40,147 @@ struct HOPWISE_API Win32 {
   static constexpr const char* kName = "win32";
 };
 
-// Returned by the sized conversions when an input is longer than the
-// profile's capacity - 1 bytes.
+// Negative results of the sized conversions; the output then holds "".
+// An input is longer than the profile's capacity - 1 bytes.
 constexpr std::ptrdiff_t kInputTooLong = -1;
+// An input given with its length holds a NUL byte, which no path string can.
+constexpr std::ptrdiff_t kInputHasNul = -2;
 
 // ---------------------------------------------------------------------------
-// Component containers. They hold pointers into a conversion's working copies
-// and live inside one call. Their storage is fixed so a conversion never
-// allocates; a conversion of profile P instantiates them with P::kCapacity
-// slots, more than any working copy of that profile can split into.
+// Conversions of a given profile. Examples are for Posix unless they name
+// Win32; in them "\" is one backslash byte.
 
-template <std::size_t kSlots>
-class StackPtrChar {
- public:
-  void Push(char* pcItem) {
-    assert(iSize < kSlots);
-    acItems[iSize++] = pcItem;
-  }
-  void Pop() {
-    assert(iSize > 0);
-    --iSize;
-  }
-  char* Top() const {
-    assert(iSize > 0);
-    return acItems[iSize - 1];
-  }
-  std::size_t Size() const { return iSize; }
-  bool Empty() const { return iSize == 0; }
-
- private:
-  char* acItems[kSlots];
-  std::size_t iSize = 0;
-};
-
-template <std::size_t kSlots>
-class QueuePtrChar {
- public:
-  void Push(char* pcItem) {
-    assert(iSize < kSlots);
-    acItems[(iFront + iSize) % kSlots] = pcItem;
-    ++iSize;
-  }
-  void Pop() {
-    assert(iSize > 0);
-    iFront = (iFront + 1) % kSlots;
-    --iSize;
-  }
-  char* Front() const {
-    assert(iSize > 0);
-    return acItems[iFront];
-  }
-  std::size_t Size() const { return iSize; }
-  bool Empty() const { return iSize == 0; }
-
- private:
-  char* acItems[kSlots];
-  std::size_t iFront = 0;
-  std::size_t iSize = 0;
-};
-
-// ---------------------------------------------------------------------------
-// Splitting. Behaves like strtok with a one-byte delimiter string, but keeps
-// its position in the object, so two splits never disturb each other.
-// Separators at either end are skipped, a run of them counts as one, and the
-// separator after each component is overwritten with a terminator.
-
-class Splitter {
- public:
-  Splitter(char* pcText, char cSeparator) : sNext(pcText), cSep(cSeparator) {}
-
-  // The next component, or nullptr when none is left.
-  char* Next() {
-    while (*sNext == cSep) {
-      ++sNext;
-    }
-    if (*sNext == '\0') {
-      return nullptr;
-    }
-    char* pcStart = sNext;
-    while (*sNext != '\0' && *sNext != cSep) {
-      ++sNext;
-    }
-    if (*sNext == cSep) {
-      *sNext++ = '\0';
-    }
-    return pcStart;
-  }
-
- private:
-  char* sNext;
-  char cSep;
-};
-
-// ---------------------------------------------------------------------------
-// Conversions of a given profile.
+// Abs2Rel - the path that leads from the base directory pcCurrDir to
+// pcAbsPath: one parent step for every base component below the leading
+// components the two share, then the rest of the path. Components are
+// compared byte for byte, ".." is an ordinary name, separator runs count as
+// one, and a relative input is read as if it began with the separator.
 //
-// Three-pointer form: pcRelPath / pcAbsPath is a buffer of P::kCapacity
-// bytes. The result is written there and the buffer returned. When an input
-// is longer than P::kCapacity - 1 bytes or the result does not fit, the
-// buffer receives the empty string. The inputs are copied before anything is
-// written, so the output may be one of the input buffers.
+//   pcCurrDir        pcAbsPath    => result
+//   "/a/b"           "/a/b"       => ""                 (the same place)
+//   "/a/b/c"         "/a"         => "../.."
+//   "/a"             "/a/b/c"     => "b/c"
+//   "/"              "/x/y"       => "x/y"
+//   "/x/y"           "/"          => "../.."
+//   "/home/u1/src"   "/home/u2/f" => "../../u2/f"
+//   "D:\src\work"    "C:\temp"    => "..\..\..\C:\temp" (Win32: another drive)
 //
 // Sized form: like snprintf, returns the length of the result (terminator
-// not counted) and writes it only when it fits, that is when the return value
-// is less than iOutSize; otherwise it writes the empty string (nothing at all
-// when iOutSize is 0). Returns kInputTooLong, and writes the empty string,
-// when an input is longer than P::kCapacity - 1 bytes. A truncated path is
-// never written.
-
-template <class P>
-HOPWISE_API char* Abs2Rel(char* pcAbsPath, char* pcRelPath, char* pcCurrDir);
+// not counted) and writes it only when it fits, that is when the return
+// value is less than iOutSize; otherwise it writes "" (nothing at all when
+// iOutSize is 0). Returns kInputTooLong, and writes "", when an input is
+// longer than P::kCapacity - 1 bytes. A truncated path is never written.
+//
+//   iOutSize  pcCurrDir  pcAbsPath  => return, output
+//   64        "/"        "/a/bc"    => 4, "a/bc"
+//   4         "/"        "/a/bc"    => 4, ""            (needs 5 bytes)
+//
+// Three-pointer form: pcRelPath is a buffer of P::kCapacity bytes and is
+// returned; it receives "" when an input or the result does not fit.
+//
+// In every form the output may be one of the input buffers: an input that
+// shares bytes with the output is read before anything is written.
 template <class P>
 HOPWISE_API std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
                                    const char* pcCurrDir);
 template <class P>
-HOPWISE_API char* Rel2Abs(char* pcRelPath, char* pcAbsPath, char* pcCurrDir);
+HOPWISE_API char* Abs2Rel(char* pcAbsPath, char* pcRelPath, char* pcCurrDir);
+
+// Rel2Abs - pcRelPath resolved against the base directory pcCurrDir. The
+// base's components are taken as written; then each ".." of the relative
+// path removes the deepest component (at the top it removes nothing) and
+// every other component, "." included, is appended. A leading separator of
+// pcRelPath is ignored. Posix results start with "/", and with no component
+// left they are "/"; Win32 results start with the drive, and with no
+// component left they are "".
+//
+//   pcCurrDir        pcRelPath           => result
+//   "/a/b"           "../c"              => "/a/c"
+//   "/a//b/"         ""                  => "/a/b"
+//   "/a"             "./b"               => "/a/./b"
+//   "/a"             "../../x"           => "/x"
+//   "/a"             ".."                => "/"           (the root)
+//   "/a/b/.."        ".."                => "/a/b"        (the base's ".." is a name)
+//   "D:\src\work"    "..\..\..\C:\temp"  => "C:\temp"     (Win32)
+//   "D:\src\work"    "..\..\..\.."       => ""            (Win32: no drive left)
+//
+// Sized and three-pointer forms as for Abs2Rel:
+//
+//   iOutSize  pcCurrDir  pcRelPath  => return, output
+//   64        "/a"       "b"        => 4, "/a/b"
+//   4         "/a"       "b"        => 4, ""            (needs 5 bytes)
 template <class P>
 HOPWISE_API std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
                                    const char* pcCurrDir);
+template <class P>
+HOPWISE_API char* Rel2Abs(char* pcRelPath, char* pcAbsPath, char* pcCurrDir);
 
-// Fills pcTmp, a buffer of P::kCapacity bytes, with the process's current
-// directory in the profile's form; with the empty string when it cannot be
-// obtained or does not fit.
+// Length forms: the inputs come with their lengths and need no terminator;
+// the output is sized, with the sized form's contract. An input longer than
+// P::kCapacity - 1 bytes gives kInputTooLong, one holding a NUL byte
+// kInputHasNul, and the output "" in both cases.
+//
+//   sCurrDir  sPath                    => return, output
+//   "/a"      "/a/b"                   => 1, "b"                 (Abs2Rel)
+//   "/a"      std::string_view("b\0c", 3) => kInputHasNul, ""
+template <class P>
+HOPWISE_API std::ptrdiff_t Abs2Rel(std::string_view sAbsPath, char* pcRelPath, std::size_t iOutSize,
+                                   std::string_view sCurrDir);
+template <class P>
+HOPWISE_API std::ptrdiff_t Rel2Abs(std::string_view sRelPath, char* pcAbsPath, std::size_t iOutSize,
+                                   std::string_view sCurrDir);
+
+// BaseDir - a base directory checked and measured once, for converting many
+// paths against it. Its conversions give byte for byte the results of the
+// length forms with the same base. It is immutable once built, so one
+// object may be shared by any number of threads.
+//
+//   hopwise::BaseDir<hopwise::Posix> tmpBase("/a/b");
+//   tmpBase.Status()                              => 0
+//   tmpBase.Abs2Rel("/a/c", acOut, sizeof acOut)  => 4, "../c"
+//   tmpBase.Rel2Abs("c", acOut, sizeof acOut)     => 6, "/a/b/c"
+//
+// A base longer than P::kCapacity - 1 bytes, or holding a NUL byte, makes
+// Status() kInputTooLong or kInputHasNul; every conversion then returns
+// that value and writes "".
+template <class P>
+class HOPWISE_API BaseDir {
+ public:
+  explicit BaseDir(std::string_view sCurrDir) noexcept;
+
+  // 0, or why the base cannot be used.
+  std::ptrdiff_t Status() const noexcept { return iStatus; }
+  // The base as given ("" when it cannot be used).
+  std::string_view View() const noexcept { return {acBase, iLen}; }
+
+  std::ptrdiff_t Abs2Rel(std::string_view sAbsPath, char* pcRelPath,
+                         std::size_t iOutSize) const noexcept;
+  std::ptrdiff_t Rel2Abs(std::string_view sRelPath, char* pcAbsPath,
+                         std::size_t iOutSize) const noexcept;
+
+ private:
+  char acBase[P::kCapacity];
+  std::size_t iLen = 0;
+  std::ptrdiff_t iStatus = 0;
+};
+
+// GetCurrentDir - fills pcTmp, a buffer of P::kCapacity bytes, with the
+// process's current directory in the profile's form (getcwd for Posix,
+// GetCurrentDirectoryA for Win32); with "" when it cannot be obtained or
+// does not fit.
 template <class P>
 HOPWISE_API void GetCurrentDir(char* pcTmp);
 
 #define HOPWISE_DECLARE_PROFILE(P)                                                         \
   extern template char* Abs2Rel<P>(char*, char*, char*);                                   \
   extern template std::ptrdiff_t Abs2Rel<P>(const char*, char*, std::size_t, const char*); \
+  extern template std::ptrdiff_t Abs2Rel<P>(std::string_view, char*, std::size_t,          \
+                                            std::string_view);                             \
   extern template char* Rel2Abs<P>(char*, char*, char*);                                   \
-  extern template std::ptrdiff_t Rel2Abs<P>(const char*, char*, std::size_t, const char*);
+  extern template std::ptrdiff_t Rel2Abs<P>(const char*, char*, std::size_t, const char*); \
+  extern template std::ptrdiff_t Rel2Abs<P>(std::string_view, char*, std::size_t,          \
+                                            std::string_view);                             \
+  extern template class BaseDir<P>;
 HOPWISE_DECLARE_PROFILE(Posix)
 HOPWISE_DECLARE_PROFILE(Win32)
 #undef HOPWISE_DECLARE_PROFILE
@@ -179,41 +194,66 @@ HOPWISE_API void GetCurrentDir<Win32>(char* pcTmp);
 // The build's profile. A translation unit may choose one by defining
 // HOPWISE_PROFILE_POSIX or HOPWISE_PROFILE_WIN32; otherwise the library's
 // configured default applies, and failing that the platform's own.
+//
+// What binds to it lives in an inline namespace named after the profile, so
+// units of one program that choose different profiles each keep their own
+// definitions: hopwise::Abs2Rel(char*, char*, char*) of a Win32 unit is
+// hopwise::build_win32::Abs2Rel, never the Posix one.
 
 #if defined(HOPWISE_PROFILE_POSIX) && defined(HOPWISE_PROFILE_WIN32)
 #error "define at most one of HOPWISE_PROFILE_POSIX and HOPWISE_PROFILE_WIN32"
 #elif defined(HOPWISE_PROFILE_WIN32)
-using BuildProfile = Win32;
+#define HOPWISE_BUILD_NAMESPACE build_win32
+#define HOPWISE_BUILD_PROFILE Win32
 #elif defined(HOPWISE_PROFILE_POSIX)
-using BuildProfile = Posix;
+#define HOPWISE_BUILD_NAMESPACE build_posix
+#define HOPWISE_BUILD_PROFILE Posix
 #elif defined(HOPWISE_DEFAULT_PROFILE_WIN32)
-using BuildProfile = Win32;
+#define HOPWISE_BUILD_NAMESPACE build_win32
+#define HOPWISE_BUILD_PROFILE Win32
 #elif defined(HOPWISE_DEFAULT_PROFILE_POSIX)
-using BuildProfile = Posix;
+#define HOPWISE_BUILD_NAMESPACE build_posix
+#define HOPWISE_BUILD_PROFILE Posix
 #elif defined(_WIN32)
-using BuildProfile = Win32;
+#define HOPWISE_BUILD_NAMESPACE build_win32
+#define HOPWISE_BUILD_PROFILE Win32
 #else
-using BuildProfile = Posix;
+#define HOPWISE_BUILD_NAMESPACE build_posix
+#define HOPWISE_BUILD_PROFILE Posix
 #endif
+
+inline namespace HOPWISE_BUILD_NAMESPACE {
+
+using BuildProfile = HOPWISE_BUILD_PROFILE;
 
 constexpr std::size_t kCapacity = BuildProfile::kCapacity;
 constexpr char kSeparator = BuildProfile::kSeparator;
 
 inline char* Abs2Rel(char* pcAbsPath, char* pcRelPath, char* pcCurrDir) {
-  return Abs2Rel<BuildProfile>(pcAbsPath, pcRelPath, pcCurrDir);
+  return hopwise::Abs2Rel<BuildProfile>(pcAbsPath, pcRelPath, pcCurrDir);
 }
 inline std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
                               const char* pcCurrDir) {
-  return Abs2Rel<BuildProfile>(pcAbsPath, pcRelPath, iOutSize, pcCurrDir);
+  return hopwise::Abs2Rel<BuildProfile>(pcAbsPath, pcRelPath, iOutSize, pcCurrDir);
+}
+inline std::ptrdiff_t Abs2Rel(std::string_view sAbsPath, char* pcRelPath, std::size_t iOutSize,
+                              std::string_view sCurrDir) {
+  return hopwise::Abs2Rel<BuildProfile>(sAbsPath, pcRelPath, iOutSize, sCurrDir);
 }
 inline char* Rel2Abs(char* pcRelPath, char* pcAbsPath, char* pcCurrDir) {
-  return Rel2Abs<BuildProfile>(pcRelPath, pcAbsPath, pcCurrDir);
+  return hopwise::Rel2Abs<BuildProfile>(pcRelPath, pcAbsPath, pcCurrDir);
 }
 inline std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
                               const char* pcCurrDir) {
-  return Rel2Abs<BuildProfile>(pcRelPath, pcAbsPath, iOutSize, pcCurrDir);
+  return hopwise::Rel2Abs<BuildProfile>(pcRelPath, pcAbsPath, iOutSize, pcCurrDir);
 }
-inline void GetCurrentDir(char* pcTmp) { GetCurrentDir<BuildProfile>(pcTmp); }
+inline std::ptrdiff_t Rel2Abs(std::string_view sRelPath, char* pcAbsPath, std::size_t iOutSize,
+                              std::string_view sCurrDir) {
+  return hopwise::Rel2Abs<BuildProfile>(sRelPath, pcAbsPath, iOutSize, sCurrDir);
+}
+inline void GetCurrentDir(char* pcTmp) { hopwise::GetCurrentDir<BuildProfile>(pcTmp); }
+
+}  // namespace HOPWISE_BUILD_NAMESPACE
 
 }  // namespace hopwise
 

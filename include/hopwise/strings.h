@@ -26,12 +26,15 @@ extern template std::optional<std::string> Abs2Rel<Win32>(std::string_view, std:
 extern template std::optional<std::string> Rel2Abs<Posix>(std::string_view, std::string_view);
 extern template std::optional<std::string> Rel2Abs<Win32>(std::string_view, std::string_view);
 
+// Bound to the build's profile, in its namespace (see hopwise.h).
+inline namespace HOPWISE_BUILD_NAMESPACE {
 inline std::optional<std::string> Abs2Rel(std::string_view sAbsPath, std::string_view sCurrDir) {
-  return Abs2Rel<BuildProfile>(sAbsPath, sCurrDir);
+  return hopwise::Abs2Rel<BuildProfile>(sAbsPath, sCurrDir);
 }
 inline std::optional<std::string> Rel2Abs(std::string_view sRelPath, std::string_view sCurrDir) {
-  return Rel2Abs<BuildProfile>(sRelPath, sCurrDir);
+  return hopwise::Rel2Abs<BuildProfile>(sRelPath, sCurrDir);
 }
+}  // namespace HOPWISE_BUILD_NAMESPACE
 
 }  // namespace hopwise
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "hopwise/containers.h"
 #include "hopwise/hopwise.h"
 
 namespace hopwise {

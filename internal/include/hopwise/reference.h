@@ -7,16 +7,17 @@
 
 #include <cstddef>
 
+#include "hopwise/containers.h"
 #include "hopwise/hopwise.h"
 
 namespace hopwise::reference {
 
 template <class P>
-HOPWISE_API std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
-                                   const char* pcCurrDir);
+std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
+                       const char* pcCurrDir);
 template <class P>
-HOPWISE_API std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
-                                   const char* pcCurrDir);
+std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
+                       const char* pcCurrDir);
 
 extern template std::ptrdiff_t Abs2Rel<Posix>(const char*, char*, std::size_t, const char*);
 extern template std::ptrdiff_t Abs2Rel<Win32>(const char*, char*, std::size_t, const char*);

@@ -1,0 +1,57 @@
+/* hopwise for C (C99 and later) and for any language that calls C: the
+ * sized conversions of hopwise.h with the style chosen per call.
+ *
+ * Every function here follows the contract of the sized form: it returns
+ * the length of the result (terminator not counted) and writes the result
+ * only when that length is less than iOutSize; otherwise it writes ""
+ * (nothing at all when iOutSize is 0). A truncated path is never written.
+ * A negative return is one of the HOPWISE_* values below, with "" written.
+ * The output may be one of the inputs. Nothing is allocated and no state is
+ * kept: the functions may be called from any number of threads at once. */
+#ifndef HOPWISE_HOPWISE_C_H
+#define HOPWISE_HOPWISE_C_H
+
+#include <stddef.h>
+
+#include "hopwise/export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* How paths are written: "/" and 500-byte paths, or "\" and 260-byte
+ * paths whose first component is the drive. */
+typedef enum HopwiseStyle { HOPWISE_POSIX, HOPWISE_WIN32 } HopwiseStyle;
+
+/* An input is longer than the style's capacity - 1 bytes (499 or 259). */
+#define HOPWISE_INPUT_TOO_LONG (-1)
+/* eStyle is neither HOPWISE_POSIX nor HOPWISE_WIN32. */
+#define HOPWISE_UNKNOWN_STYLE (-3)
+/* The current directory cannot be obtained (removed, or too long). */
+#define HOPWISE_NO_CURRENT_DIR (-4)
+
+/* The path from pcCurrDir to pcAbsPath:
+ *   HOPWISE_POSIX  "/a/b"  "/a/c"  => 4, "../c"
+ *   HOPWISE_POSIX  "/a/b"  "/a/b"  => 0, ""   (the same place)
+ *   HOPWISE_WIN32  "D:\src\work"  "C:\temp"  => 16, "..\..\..\C:\temp"
+ *   iOutSize 4:    "/"  "/a/bc"  => 4, ""  (needs 5 bytes) */
+HOPWISE_API ptrdiff_t HopwiseAbs2Rel(HopwiseStyle eStyle, const char* pcAbsPath, char* pcRelPath,
+                                     size_t iOutSize, const char* pcCurrDir);
+
+/* pcRelPath resolved against pcCurrDir:
+ *   HOPWISE_POSIX  "/a/b"  "../c"  => 4, "/a/c"
+ *   HOPWISE_POSIX  "/a"    ".."    => 1, "/"
+ *   HOPWISE_WIN32  "D:\src\work"  "..\..\..\C:\temp"  => 7, "C:\temp" */
+HOPWISE_API ptrdiff_t HopwiseRel2Abs(HopwiseStyle eStyle, const char* pcRelPath, char* pcAbsPath,
+                                     size_t iOutSize, const char* pcCurrDir);
+
+/* The process's current directory in the style's form (on a host without
+ * the Windows API, the win32 style shows it on drive Z:); its length, or
+ * HOPWISE_NO_CURRENT_DIR. */
+HOPWISE_API ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HOPWISE_HOPWISE_C_H */
