@@ -1,0 +1,241 @@
+#include "options.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace hopwise::cli {
+namespace {
+
+using Action = ParseOutcome::Action;
+
+const char* StyleName(Style eStyle) { return eStyle == Style::kWin32 ? "win32" : "posix"; }
+
+ParseOutcome UsageError(std::string sWhat) {
+  ParseOutcome tmpOutcome;
+  tmpOutcome.eAction = Action::kUsageError;
+  tmpOutcome.sError = std::move(sWhat);
+  return tmpOutcome;
+}
+
+// The option a long word names: an exact match, or else the only option
+// the word begins. Sets bAmbiguous when it begins several.
+const OptionSpec* FindLong(std::string_view sName, bool& bAmbiguous) {
+  const OptionSpec* pcFound = nullptr;
+  bAmbiguous = false;
+  for (const OptionSpec& tmpSpec : OptionSpecs()) {
+    const std::string_view sLong = tmpSpec.pcLong;
+    if (sLong == sName) {
+      bAmbiguous = false;
+      return &tmpSpec;
+    }
+    if (!sName.empty() && sLong.substr(0, sName.size()) == sName) {
+      bAmbiguous = pcFound != nullptr;
+      pcFound = &tmpSpec;
+    }
+  }
+  return bAmbiguous ? nullptr : pcFound;
+}
+
+const OptionSpec* FindShort(char cShort) {
+  for (const OptionSpec& tmpSpec : OptionSpecs()) {
+    if (tmpSpec.cShort != '\0' && tmpSpec.cShort == cShort) {
+      return &tmpSpec;
+    }
+  }
+  return nullptr;
+}
+
+// Applies one recognised option; an action other than kRun ends the parse.
+bool Apply(const OptionSpec& tmpSpec, const char* pcArg, ParseOutcome& tmpOutcome) {
+  Options& tmpOpts = tmpOutcome.tmpOptions;
+  const std::string_view sLong = tmpSpec.pcLong;
+  if (sLong == "base") {
+    tmpOpts.pcBase = pcArg;
+  } else if (sLong == "style") {
+    if (std::strcmp(pcArg, "posix") == 0) {
+      tmpOpts.eStyle = Style::kPosix;
+    } else if (std::strcmp(pcArg, "win32") == 0) {
+      tmpOpts.eStyle = Style::kWin32;
+    } else {
+      tmpOutcome = UsageError(std::string("unknown style '") + pcArg + "': posix or win32");
+      return false;
+    }
+  } else if (sLong == "zero") {
+    tmpOpts.bZero = true;
+  } else if (sLong == "literal") {
+    tmpOpts.bLiteral = true;
+  } else if (sLong == "help") {
+    tmpOutcome.eAction = Action::kHelp;
+    return false;
+  } else if (sLong == "version") {
+    tmpOutcome.eAction = Action::kVersion;
+    return false;
+  }
+  return true;
+}
+
+// Reads the option word argv[iIndex] (and its argument word, advancing
+// iIndex). False when the parse ends here: an error, help or version.
+bool ParseOptionWord(int argc, char** argv, int& iIndex, ParseOutcome& tmpOutcome) {
+  const char* pcWord = argv[iIndex];
+  if (pcWord[1] == '-') {
+    const char* pcName = pcWord + 2;
+    const char* pcEquals = std::strchr(pcName, '=');
+    const std::string_view sName(pcName, pcEquals != nullptr
+                                             ? static_cast<std::size_t>(pcEquals - pcName)
+                                             : std::strlen(pcName));
+    bool bAmbiguous = false;
+    const OptionSpec* pcSpec = FindLong(sName, bAmbiguous);
+    if (pcSpec == nullptr) {
+      tmpOutcome = UsageError(std::string("option '--") + std::string(sName) + "' is " +
+                              (bAmbiguous ? "ambiguous" : "not recognised"));
+      return false;
+    }
+    const std::string sShown = std::string("--") + pcSpec->pcLong;
+    const char* pcArg = nullptr;
+    if (pcSpec->pcArg == nullptr) {
+      if (pcEquals != nullptr) {
+        tmpOutcome = UsageError("option '" + sShown + "' takes no argument");
+        return false;
+      }
+    } else if (pcEquals != nullptr) {
+      pcArg = pcEquals + 1;
+    } else if (iIndex + 1 < argc) {
+      pcArg = argv[++iIndex];
+    } else {
+      tmpOutcome = UsageError("option '" + sShown + "' needs an argument");
+      return false;
+    }
+    return Apply(*pcSpec, pcArg, tmpOutcome);
+  }
+  // A cluster of short options; one that takes an argument takes the rest
+  // of the word, or else the next word.
+  for (const char* pc = pcWord + 1; *pc != '\0'; ++pc) {
+    const OptionSpec* pcSpec = FindShort(*pc);
+    if (pcSpec == nullptr) {
+      tmpOutcome = UsageError(std::string("option '-") + *pc + "' is not recognised");
+      return false;
+    }
+    if (pcSpec->pcArg == nullptr) {
+      if (!Apply(*pcSpec, nullptr, tmpOutcome)) {
+        return false;
+      }
+      continue;
+    }
+    const char* pcArg = nullptr;
+    if (pc[1] != '\0') {
+      pcArg = pc + 1;
+    } else if (iIndex + 1 < argc) {
+      pcArg = argv[++iIndex];
+    } else {
+      tmpOutcome = UsageError(std::string("option '-") + *pc + "' needs an argument");
+      return false;
+    }
+    return Apply(*pcSpec, pcArg, tmpOutcome);
+  }
+  return true;
+}
+
+}  // namespace
+
+const char kUsage[] =
+    "Usage: hopwise rel|abs [-b DIR] [-s posix|win32] [-l] [-z] [--] [PATH...]\n"
+    "Try 'hopwise --help' for more information.\n";
+
+const std::vector<OptionSpec>& OptionSpecs() {
+  static const std::vector<OptionSpec> kSpecs = {
+      {'b', "base", "DIR", "base directory (default: the current directory)"},
+      {'s', "style", "STYLE",
+       "posix ('/', 500-byte paths) or win32 ('\\', 260-byte\npaths, drives); default: %s"},
+      {'l', "literal", nullptr,
+       "the library's textual result on the bytes given: no\ncurrent directory, no "
+       "normalisation, \"\" for the\nsame place"},
+      {'z', "zero", nullptr, "read and write NUL-terminated paths instead of lines"},
+      {'h', "help", nullptr, "display this help and exit"},
+      {'\0', "version", nullptr, "output version information and exit"},
+  };
+  return kSpecs;
+}
+
+std::string HelpText(Style eDefaultStyle) {
+  std::string sText =
+      "Usage: hopwise rel [OPTION]... [PATH]...\n"
+      "  or:  hopwise abs [OPTION]... [PATH]...\n"
+      "Convert each PATH relative to a base directory (rel) or resolve it\n"
+      "against the base directory (abs), one result per line, as\n"
+      "'realpath -m -s' does but without consulting the file system: a\n"
+      "relative base or rel PATH is taken from the current directory, '.',\n"
+      "'..' and repeated separators are resolved, and the same place is '.'.\n"
+      "With no PATH, read paths from standard input, one per line.\n"
+      "\n";
+  constexpr std::size_t kColumn = 23;
+  for (const OptionSpec& tmpSpec : OptionSpecs()) {
+    std::string sLine =
+        tmpSpec.cShort != '\0' ? std::string("  -") + tmpSpec.cShort + ", " : std::string("      ");
+    sLine += std::string("--") + tmpSpec.pcLong;
+    if (tmpSpec.pcArg != nullptr) {
+      sLine += std::string("=") + tmpSpec.pcArg;
+    }
+    sLine.resize(kColumn - 1, ' ');
+    sLine += ' ';
+    for (const char* pc = tmpSpec.pcHelp; *pc != '\0'; ++pc) {
+      if (*pc == '\n') {
+        sLine += '\n' + std::string(kColumn, ' ');
+      } else if (pc[0] == '%' && pc[1] == 's') {
+        sLine += StyleName(eDefaultStyle);
+        ++pc;
+      } else {
+        sLine += *pc;
+      }
+    }
+    sText += sLine + '\n';
+  }
+  sText +=
+      "\n"
+      "A path that cannot be converted is reported on standard error with its\n"
+      "position, and the others are still converted.\n"
+      "Exit status: 0 if every path converted, 1 if one did not or on an error,\n"
+      "2 on a usage error.\n"
+      "\n"
+      "Example: find . | hopwise rel -b /somewhere\n"
+      "Full documentation: man hopwise\n";
+  return sText;
+}
+
+ParseOutcome Parse(int argc, char** argv, Style eDefaultStyle) {
+  ParseOutcome tmpOutcome;
+  tmpOutcome.tmpOptions.eStyle = eDefaultStyle;
+  if (argc < 2) {
+    return UsageError("missing command: rel or abs");
+  }
+  const std::string_view sFirst = argv[1];
+  if (sFirst == "rel") {
+    tmpOutcome.tmpOptions.eCommand = Command::kRel;
+  } else if (sFirst == "abs") {
+    tmpOutcome.tmpOptions.eCommand = Command::kAbs;
+  } else if (sFirst.size() > 1 && sFirst[0] == '-' && sFirst != "--") {
+    // Help and version need no command; any other option does.
+    int iIndex = 1;
+    if (!ParseOptionWord(argc, argv, iIndex, tmpOutcome)) {
+      return tmpOutcome;
+    }
+    return UsageError("missing command before '" + std::string(sFirst) + "': rel or abs");
+  } else {
+    return UsageError("unknown command '" + std::string(sFirst) + "': rel or abs");
+  }
+
+  bool bOptionsEnded = false;
+  for (int iIndex = 2; iIndex < argc; ++iIndex) {
+    const char* pcWord = argv[iIndex];
+    if (bOptionsEnded || pcWord[0] != '-' || pcWord[1] == '\0') {
+      tmpOutcome.tmpOptions.pcPaths.push_back(pcWord);
+    } else if (std::strcmp(pcWord, "--") == 0) {
+      bOptionsEnded = true;
+    } else if (!ParseOptionWord(argc, argv, iIndex, tmpOutcome)) {
+      return tmpOutcome;
+    }
+  }
+  return tmpOutcome;
+}
+
+}  // namespace hopwise::cli

@@ -1,0 +1,66 @@
+// The command's standard streams, on file descriptors: a block reader that
+// takes what is available (a terminal gives a line at a time), and a
+// buffered writer that remembers its first error.
+#ifndef HOPWISE_APPS_CLI_STREAMS_H
+#define HOPWISE_APPS_CLI_STREAMS_H
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace hopwise::cli {
+
+class BlockReader {
+ public:
+  explicit BlockReader(int iFileDescriptor) : iFd(iFileDescriptor) {}
+  // Bytes read into pcBuffer (at most iSize, as many as are available),
+  // 0 at the end of the input, -1 on an error (see Error()).
+  std::ptrdiff_t Read(char* pcBuffer, std::size_t iSize);
+  int Error() const { return iErrno; }
+
+ private:
+  int iFd;
+  int iErrno = 0;
+};
+
+class Writer {
+ public:
+  explicit Writer(int iFileDescriptor) : iFd(iFileDescriptor) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() = default;
+
+  // Appends a record and its end byte to the buffer.
+  void Put(std::string_view sRecord, char cEnd) {
+    if (sRecord.size() + 1 > kSize - iUsed) {
+      Flush();
+      if (sRecord.size() + 1 > kSize) {
+        WriteAll(sRecord.data(), sRecord.size());
+        WriteAll(&cEnd, 1);
+        return;
+      }
+    }
+    std::memcpy(acBuffer + iUsed, sRecord.data(), sRecord.size());
+    acBuffer[iUsed + sRecord.size()] = cEnd;
+    iUsed += sRecord.size() + 1;
+  }
+  void Put(std::string_view sText);
+  // Writes out the buffer. False once anything failed to be written; the
+  // buffer is dropped then, and every later write too.
+  bool Flush();
+  bool Failed() const { return iErrno != 0; }
+  int Error() const { return iErrno; }
+
+ private:
+  void WriteAll(const char* pcBytes, std::size_t iLen);
+
+  static constexpr std::size_t kSize = 1 << 16;
+  int iFd;
+  int iErrno = 0;
+  std::size_t iUsed = 0;
+  char acBuffer[kSize];
+};
+
+}  // namespace hopwise::cli
+
+#endif  // HOPWISE_APPS_CLI_STREAMS_H
