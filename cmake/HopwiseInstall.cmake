@@ -38,6 +38,7 @@ if(HOPWISE_BUILD_PROGRAMS)
   set_target_properties(${_hopwise_programs} PROPERTIES
     INSTALL_RPATH "${_hopwise_origin}/${_hopwise_bin_to_lib}")
   install(TARGETS ${_hopwise_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/apps/hopwise.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(_hopwise_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/hopwise)

@@ -52,9 +52,13 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
     sDeep += "/q";
   }
   const std::vector<Case> kCases = {
-      {{"rel", "-b", "/a/b", "/a/c", "/a/b/d", "/a/b"}, "", 0, "../c\nd\n\n", ""},
-      {{"abs", "--base=/a/b", "../c", "", "/x", "."}, "", 0, "/a/c\n/a/b\n/a/b/x\n/a/b/.\n", ""},
-      {{"rel", "-b", "/a", "--", "-x", "-"}, "", 0, "../-x\n../-\n", ""},
+      {{"rel", "-l", "-b", "/a/b", "/a/c", "/a/b/d", "/a/b"}, "", 0, "../c\nd\n\n", ""},
+      {{"abs", "--literal", "--base=/a/b", "../c", "", "/x", "."},
+       "",
+       0,
+       "/a/c\n/a/b\n/a/b/x\n/a/b/.\n",
+       ""},
+      {{"rel", "-lb", "/a", "--", "-x", "-"}, "", 0, "../-x\n../-\n", ""},
       // GNU-style permutation: options after operands.
       {{"rel", "/a/c", "-b", "/a"}, "", 0, "c\n", ""},
       {{"rel", "-s", "win32", "-b", "D:\\src\\work", "C:\\temp"},
@@ -62,15 +66,16 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        0,
        "..\\..\\..\\C:\\temp\n",
        ""},
-      {{"abs", "--style", "win32", "-b", "D:\\src", "a/b", "..\\.."},
+      {{"abs", "-l", "--style", "win32", "-b", "D:\\src", "a/b", "..\\.."},
        "",
        0,
        "D:\\src\\a/b\n\n",
        ""},
-      {{"rel", "-s", "posix", "-b", "/a", "C:\\x"}, "", 0, "../C:\\x\n", ""},
+      {{"rel", "-s", "posix", "-b", "/a", "/C:\\x"}, "", 0, "../C:\\x\n", ""},
       // Standard input: every line converts as the library converts it,
       // the empty line too; a last line without a line break counts.
-      {{"rel", "-b", "/a/b"}, "/a/b/c\n\n/a/x\r\n/z", 0, "c\n../..\n../x\r\n../../z\n", ""},
+      {{"rel", "-l", "-b", "/a/b"}, "/a/b/c\n\n/a/x\r\n/z", 0, "c\n../..\n../x\r\n../../z\n", ""},
+      {{"rel", "-b", "/a/b"}, "/a/b/c\n/a/x\r\n/z\n/a/b/", 0, "c\n../x\r\n../../z\n.\n", ""},
       {{"abs", "-b", "/r"}, "", 0, "", ""},
       // -z: NUL-terminated in and out, so a name may hold a line break.
       {{"rel", "-z", "-b", "/a"},
@@ -96,7 +101,7 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        "v\n",
        "hopwise: line 1: the path is longer than 259 bytes"},
       // 200 parent steps and the path: 902 bytes.
-      {{"rel", "-b", sDeep, "/z/" + std::string(300, 'z'), sDeep.substr(2)},
+      {{"rel", "-l", "-b", sDeep, "/z/" + std::string(300, 'z'), sDeep.substr(2)},
        "",
        1,
        "..\n",
