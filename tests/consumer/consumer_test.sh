@@ -49,6 +49,7 @@ lib/cmake/hopwise/hopwiseConfigVersion.cmake
 lib/cmake/hopwise/hopwiseTargets-CONFIG.cmake
 lib/cmake/hopwise/hopwiseTargets.cmake
 lib/pkgconfig/hopwise.pc
+share/man/man1/hopwise.1
 LIST
 )
 installed=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' |
