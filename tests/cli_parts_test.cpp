@@ -9,6 +9,7 @@
 
 #include "converter.h"
 #include "hopwise/hopwise.h"
+#include "normalise.h"
 #include "options.h"
 #include "splitter.h"
 
@@ -293,6 +294,49 @@ TEST(CliLiteralReading, EqualsTheLibrary) {
     EXPECT_EQ(static_cast<int>(tmpResult.eFailure), static_cast<int>(eWant));
     EXPECT_EQ(sText, eWant == Failure::kNone ? sWant : "");
   }
+}
+
+// A path the fast check calls normal is one the builder leaves as it is
+// and that holds no NUL byte (that takes the long way, to be reported);
+// and one the builder leaves is called normal unless a name begins with
+// "." (the check is cautious there). Wherever in an 8-byte word the fault
+// falls.
+template <class P>
+void ExpectNormalCheckAgreesWithBuilder(const std::string& sPrefix) {
+  constexpr char kSep = P::kSeparator;
+  const std::string kFaults[] = {std::string(1, kSep) + kSep, std::string(1, kSep) + ".",
+                                 std::string(1, kSep) + "..", std::string(1, '\0'),
+                                 std::string(1, kSep)};
+  for (std::size_t iLen = sPrefix.size() + 1; iLen <= 26; ++iLen) {
+    for (std::size_t iAt = sPrefix.size(); iAt < iLen; ++iAt) {
+      for (const std::string& sFault : kFaults) {
+        std::string sPath = sPrefix;
+        while (sPath.size() < iLen) {
+          sPath += sPath.size() % 3 == 0 ? kSep : 'n';
+        }
+        sPath.replace(iAt, sFault.size(), sFault);
+        sPath.resize(iLen, 'e');
+        const auto eKind = hopwise::cli::Classify<P>(sPath);
+        if (eKind != hopwise::cli::PathKind::kAbsolute) {
+          continue;
+        }
+        hopwise::cli::PathBuilder<P> tmpBuilder;
+        tmpBuilder.Apply(sPath);
+        SCOPED_TRACE(std::string(P::kName) + " '" + sPath + "' (" + std::to_string(iLen) + ")");
+        const bool bKept = tmpBuilder.View() == sPath && sPath.find('\0') == std::string::npos;
+        const bool bDotName = sPath.find(std::string(1, kSep) + '.') != std::string::npos;
+        EXPECT_EQ(hopwise::cli::IsNormal<P>(sPath, eKind), bKept && !bDotName);
+      }
+    }
+  }
+}
+
+TEST(CliShellReading, NormalPathsAreRecognisedInEveryPosition) {
+  ExpectNormalCheckAgreesWithBuilder<hopwise::Posix>("/");
+  ExpectNormalCheckAgreesWithBuilder<hopwise::Win32>("D:\\");
+  EXPECT_FALSE(
+      hopwise::cli::IsNormal<hopwise::Win32>("d:\\abcdefgh", hopwise::cli::PathKind::kAbsolute));
+  EXPECT_FALSE(hopwise::cli::IsNormal<hopwise::Posix>(".git/x", hopwise::cli::PathKind::kRelative));
 }
 
 // Splits sInput given in blocks of iBlock bytes; a too-long record shows

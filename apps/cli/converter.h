@@ -149,9 +149,6 @@ class Converter {
     if (sPath.empty()) {
       return Fail(Failure::kEmpty);
     }
-    if (std::memchr(sPath.data(), '\0', sPath.size()) != nullptr) {
-      return Fail(Failure::kHasNul);
-    }
     const PathKind eKind = Classify<P>(sPath);
     if (eKind == PathKind::kDriveRelative) {
       return Fail(Failure::kDriveRelative);
@@ -159,12 +156,22 @@ class Converter {
     if (eKind == PathKind::kUnc) {
       return Fail(Failure::kUnc);
     }
+    const bool bNormal = IsNormal<P>(sPath, eKind);
+    if (!bNormal && std::memchr(sPath.data(), '\0', sPath.size()) != nullptr) {
+      return Fail(Failure::kHasNul);
+    }
     if (eCommand == Command::kAbs && eKind == PathKind::kRelative) {
       // Resolved against the base by the library, once normal.
-      tmpRelative.Clear();
-      tmpRelative.Apply(sPath);
-      const std::ptrdiff_t iLen = tmpBase.Rel2Abs(tmpRelative.View(), acResult, sizeof acResult);
-      return Finish(iLen, true);
+      std::string_view sRelative = sPath;
+      if (!bNormal) {
+        tmpRelative.Clear();
+        tmpRelative.Apply(sPath);
+        sRelative = tmpRelative.View();
+      }
+      return Finish(tmpBase.Rel2Abs(sRelative, acResult, sizeof acResult), true);
+    }
+    if (eKind == PathKind::kAbsolute && bNormal) {
+      return FinishAbsolute(sPath);
     }
 
     // An absolute path of its own.
@@ -181,8 +188,15 @@ class Converter {
     if (kHasDrives<P> && !tmpPath.HasDrive()) {
       return Fail(Failure::kNoDrive);
     }
-    const std::string_view sAbsolute = tmpPath.View();
-    if (sAbsolute.size() > kMax || tmpPath.Overflowed()) {
+    if (tmpPath.Overflowed()) {
+      return Fail(Failure::kAbsoluteTooLong);
+    }
+    return FinishAbsolute(tmpPath.View());
+  }
+
+  // sAbsolute is normal: abs prints it, rel converts it.
+  Conversion FinishAbsolute(std::string_view sAbsolute) {
+    if (sAbsolute.size() > kMax) {
       return Fail(Failure::kAbsoluteTooLong);
     }
     if (eCommand == Command::kAbs) {

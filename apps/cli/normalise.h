@@ -5,6 +5,7 @@
 #define HOPWISE_APPS_CLI_NORMALISE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -26,6 +27,21 @@ inline bool IsDriveLetter(char cByte) {
   return (cByte >= 'A' && cByte <= 'Z') || (cByte >= 'a' && cByte <= 'z');
 }
 
+constexpr bool kLittleEndian =
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    false;
+#else
+    true;
+#endif
+
+inline std::uint64_t ByteSwap(std::uint64_t iWord) {
+  std::uint64_t iOut = 0;
+  for (int iTmp = 0; iTmp < 8; ++iTmp) {
+    iOut = (iOut << 8) | ((iWord >> (8 * iTmp)) & 0xffU);
+  }
+  return iOut;
+}
+
 template <class P>
 constexpr bool kHasDrives = std::is_same_v<P, hopwise::Win32>;
 
@@ -43,6 +59,72 @@ PathKind Classify(std::string_view sPath) {
   } else {
     return !sPath.empty() && sPath[0] == kSep ? PathKind::kAbsolute : PathKind::kRelative;
   }
+}
+
+// Whether normalising sPath, an absolute path or a relative one of kind
+// eKind, would leave it as it is: no separator run, no "." or ".."
+// component, no separator at the end, no NUL byte, and for win32 an
+// upper-case drive.
+// Such paths, nearly all in practice, skip the copy into a PathBuilder. A
+// name that merely begins with "." (".git") takes the long way, which is
+// still right.
+template <class P>
+bool IsNormal(std::string_view sPath, PathKind eKind) {
+  constexpr char kSep = P::kSeparator;
+  const std::size_t iSize = sPath.size();
+  if (iSize == 0 || sPath[iSize - 1] == kSep || sPath[0] == '.') {
+    return false;
+  }
+  if constexpr (kHasDrives<P>) {
+    if (eKind == PathKind::kAbsolute && (iSize < 4 || sPath[0] < 'A' || sPath[0] > 'Z')) {
+      return false;  // "D:" alone is printed as "D:\"; "d:" becomes "D:"
+    }
+  } else {
+    (void)eKind;
+  }
+  // Eight bytes at a time: a mark in the high bit of every byte that is a
+  // separator, and of every byte that must not follow one.
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fU;
+  auto fnEqual = [](std::uint64_t iWord, char cByte) {
+    const std::uint64_t iX = iWord ^ (kOnes * static_cast<unsigned char>(cByte));
+    return ~(((iX & kLow7) + kLow7) | iX | kLow7);  // exact: no borrow between bytes
+  };
+  if (iSize < 8) {
+    bool bPrevSep = false;
+    for (const char cByte : sPath) {
+      if (cByte == '\0' || (bPrevSep && (cByte == kSep || cByte == '.'))) {
+        return false;
+      }
+      bPrevSep = cByte == kSep;
+    }
+    return true;
+  }
+  // Whether the word at iAt, with iCarry the mark of the byte before it,
+  // breaks the rule. The last word overlaps the one before.
+  auto fnBad = [&](std::size_t iAt, std::uint64_t iCarry, std::uint64_t& iSepOut) {
+    std::uint64_t iWord;
+    std::memcpy(&iWord, sPath.data() + iAt, 8);
+    if constexpr (!kLittleEndian) {
+      iWord = ByteSwap(iWord);
+    }
+    const std::uint64_t iSep = fnEqual(iWord, kSep);
+    const std::uint64_t iAfter = iSep | fnEqual(iWord, '.');
+    iSepOut = iSep;
+    return ((((iSep << 8) | iCarry) & iAfter) | fnEqual(iWord, '\0')) != 0;
+  };
+  std::uint64_t iSep = 0;
+  std::size_t iAt = 0;
+  for (; iAt + 8 <= iSize; iAt += 8) {
+    if (fnBad(iAt, iSep >> 56, iSep)) {
+      return false;
+    }
+  }
+  if (iAt == iSize) {
+    return true;
+  }
+  // Every pair of bytes not yet checked lies within the last word.
+  return !fnBad(iSize - 8, 0, iSep);
 }
 
 // A path under construction in a buffer of its own, every component stored
