@@ -1,12 +1,24 @@
 // The hopwise command, run as a shell or a script runs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "hopwise/hopwise.h"
 #include "hopwise/version.h"
 #include "process.h"
 
@@ -207,6 +219,369 @@ TEST(Cli, StreamsLargeInputInSmallMemory) {
 #else
   EXPECT_LT(tmpResult.iMaxRssKb, 10 * 1024) << "peak resident set in KiB";
 #endif
+}
+
+// One run of the command in a known current directory.
+struct ReadingRow {
+  bool bWin32;
+  std::string sCommand;
+  const char* pcBase;  // nullptr: none given
+  std::vector<std::string> sOperands;
+  std::string sIn;  // standard input, when there are no operands
+  std::string sOut;
+  int iStatus;
+  std::string sErr;
+};
+
+std::vector<std::string> Words(const ReadingRow& tmpRow, bool bLiteral) {
+  std::vector<std::string> sArgs = {HOPWISE_CLI_PROGRAM, tmpRow.sCommand};
+  if (tmpRow.bWin32) {
+    sArgs.insert(sArgs.end(), {"-s", "win32"});
+  }
+  if (tmpRow.pcBase != nullptr) {
+    sArgs.insert(sArgs.end(), {"-b", tmpRow.pcBase});
+  }
+  if (bLiteral) {
+    sArgs.emplace_back("-l");
+  }
+  sArgs.insert(sArgs.end(), tmpRow.sOperands.begin(), tmpRow.sOperands.end());
+  return sArgs;
+}
+
+// What --literal prints for the row: the library's length form on every
+// path as given, one per line, the base as written or else the current
+// directory.
+template <class P>
+std::string LibraryLines(const ReadingRow& tmpRow, const std::string& sCurrentDir) {
+  std::vector<std::string> sPaths = tmpRow.sOperands;
+  if (sPaths.empty()) {
+    std::istringstream tmpIn(tmpRow.sIn);
+    for (std::string sLine; std::getline(tmpIn, sLine);) {
+      sPaths.push_back(sLine);
+    }
+  }
+  const std::string_view sBase =
+      tmpRow.pcBase != nullptr ? std::string_view(tmpRow.pcBase) : std::string_view(sCurrentDir);
+  std::string sOut;
+  for (const std::string& sPath : sPaths) {
+    char acOut[P::kCapacity];
+    const std::ptrdiff_t iLen = tmpRow.sCommand == "rel"
+                                    ? hopwise::Abs2Rel<P>(sPath, acOut, sizeof acOut, sBase)
+                                    : hopwise::Rel2Abs<P>(sPath, acOut, sizeof acOut, sBase);
+    EXPECT_GE(iLen, 0) << sPath;
+    EXPECT_LT(iLen, static_cast<std::ptrdiff_t>(sizeof acOut)) << sPath;
+    sOut.append(acOut, iLen >= 0 && iLen < static_cast<std::ptrdiff_t>(sizeof acOut)
+                           ? static_cast<std::size_t>(iLen)
+                           : 0U);
+    sOut += '\n';
+  }
+  return sOut;
+}
+
+// The default reading from a current directory of the test's making, and
+// --literal on the same rows, which must be the library's result.
+TEST(Cli, ReadsPathsFromTheCurrentDirectory) {
+  TempDir tmpDir;
+  const std::string sHere = tmpDir.Path();
+  const std::string sParent = sHere.substr(0, sHere.rfind('/'));
+  const std::string sLeaf = sHere.substr(sHere.rfind('/') + 1);
+  const std::string kNoDrive =
+      "hopwise: argument 1: the path climbs above its drive and names no other\n";
+  const std::vector<ReadingRow> kRows = {
+      // A relative base, and relative rel operands, start at the current
+      // directory.
+      {false, "rel", ".", {sHere + "/a"}, "", "a\n", 0, ""},
+      {false, "rel", nullptr, {"a", "./a/../b", "../x"}, "", "a\nb\n../x\n", 0, ""},
+      {false, "rel", "..", {}, ".\n./a\n", sLeaf + "\n" + sLeaf + "/a\n", 0, ""},
+      {false, "rel", "sub/../x", {sHere + "/x/y"}, "", "y\n", 0, ""},
+      // The same place is ".".
+      {false, "rel", sHere.c_str(), {sHere, sHere + "/", "."}, "", ".\n.\n.\n", 0, ""},
+      {false, "rel", "/a/b/..", {"/a"}, "", ".\n", 0, ""},
+      // "." and ".." in either input; at the root ".." stays there.
+      {false, "rel", "/a/./b", {"/a/b/c"}, "", "c\n", 0, ""},
+      {false, "rel", "/a//b/", {"/a/b/../c/./d/"}, "", "../c/d\n", 0, ""},
+      {false, "rel", "/", {"/../x", "//"}, "", "x\n.\n", 0, ""},
+      // abs: an absolute operand stands, normalised; a relative one goes
+      // from the base.
+      {false,
+       "abs",
+       "/a/b",
+       {"/x/y", "/x/../../y/", "../c", "."},
+       "",
+       "/x/y\n/y\n/a/c\n/a/b\n",
+       0,
+       ""},
+      {false, "abs", "/a/b", {"x/../../../.."}, "", "/\n", 0, ""},
+      {false, "abs", nullptr, {}, "x\n../y\n", sHere + "/x\n" + sParent + "/y\n", 0, ""},
+      {false, "abs", "x", {"y"}, "", sHere + "/x/y\n", 0, ""},
+      // win32: a drive makes a path absolute, another drive is a component
+      // of the result, "\x" is on the base's drive, and "/" is no separator.
+      {true,
+       "rel",
+       "D:\\src\\work",
+       {"C:\\temp", "\\temp", "D:\\src\\work\\a\\"},
+       "",
+       "..\\..\\..\\C:\\temp\n..\\..\\temp\na\n",
+       0,
+       ""},
+      {true, "rel", "d:\\src\\.", {"D:\\src\\a", "D:"}, "", "a\n..\n", 0, ""},
+      {true,
+       "abs",
+       "D:\\src\\work",
+       {"..\\..\\..\\C:\\temp", "..\\..", "\\y\\.\\z", "a/..\\b"},
+       "",
+       "C:\\temp\nD:\\\nD:\\y\\z\nD:\\src\\work\\a/..\\b\n",
+       0,
+       ""},
+      // Above every drive there is no drive left to name.
+      {true, "abs", "D:\\src\\work", {"..\\..\\..", "x"}, "", "D:\\src\\work\\x\n", 1, kNoDrive},
+      {true, "rel", "D:\\src", {"D:\\..\\x", "D:\\y"}, "", "..\\y\n", 1, kNoDrive},
+  };
+  for (const ReadingRow& tmpRow : kRows) {
+    const std::vector<std::string> sArgs = Words(tmpRow, false);
+    std::string sName;
+    for (std::size_t iTmp = 1; iTmp < sArgs.size(); ++iTmp) {
+      sName += " '" + sArgs[iTmp] + "'";
+    }
+    SCOPED_TRACE("hopwise" + sName);
+    const auto fnChdir = [&] {
+      if (chdir(sHere.c_str()) != 0) {
+        _exit(127);
+      }
+    };
+    const ProcessResult tmpResult = RunProcess(sArgs, fnChdir, tmpRow.sIn);
+    EXPECT_EQ(tmpResult.iStatus, tmpRow.iStatus);
+    EXPECT_EQ(tmpResult.sOut, tmpRow.sOut);
+    EXPECT_EQ(tmpResult.sErr, tmpRow.sErr);
+
+    const ProcessResult tmpLiteral = RunProcess(Words(tmpRow, true), fnChdir, tmpRow.sIn);
+    EXPECT_EQ(tmpLiteral.iStatus, 0) << "--literal: " << tmpLiteral.sErr;
+    EXPECT_EQ(tmpLiteral.sOut, tmpRow.bWin32 ? LibraryLines<hopwise::Win32>(tmpRow, sHere)
+                                             : LibraryLines<hopwise::Posix>(tmpRow, sHere))
+        << "--literal";
+  }
+}
+
+// With both streams in one file, each error comes after the results of
+// the paths before it.
+TEST(Cli, ErrorsKeepTheirPlaceAmongTheResults) {
+  const std::string sLong(500, 'x');
+  const auto tmpArgs = RunProcess({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HOPWISE_CLI_PROGRAM,
+                                   "rel", "-b", "/a", "/a/x", sLong, "/a/y", "", "/a/z"});
+  EXPECT_EQ(tmpArgs.iStatus, 1);
+  EXPECT_EQ(tmpArgs.sOut,
+            "x\nhopwise: argument 2: the path is longer than 499 bytes, the most the posix style "
+            "takes\ny\nhopwise: argument 4: the path is empty\nz\n");
+  const auto tmpLines = RunProcess(
+      {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HOPWISE_CLI_PROGRAM, "abs", "-b", "/a"}, {},
+      "x\n\ny\n");
+  EXPECT_EQ(tmpLines.iStatus, 1);
+  EXPECT_EQ(tmpLines.sOut, "/a/x\nhopwise: line 2: the path is empty\n/a/y\n");
+}
+
+TEST(Cli, HelpAndVersionReportWriteErrors) {
+  for (const char* pcWhat : {"--help", "--version"}) {
+    const auto tmpResult = RunProcess({HOPWISE_CLI_PROGRAM, pcWhat}, {}, "", "/dev/full");
+    EXPECT_EQ(tmpResult.iStatus, 1) << pcWhat;
+    EXPECT_EQ(tmpResult.sErr, "hopwise: write error: No space left on device\n") << pcWhat;
+  }
+}
+
+// The options as the man page lists them and as --help does, both in the
+// form "-b, --base=DIR".
+TEST(Cli, ManPageAndHelpListTheSameOptions) {
+  std::ifstream tmpMan(HOPWISE_CLI_MAN_PAGE);
+  ASSERT_TRUE(tmpMan) << HOPWISE_CLI_MAN_PAGE;
+  std::vector<std::string> sFromMan;
+  std::string sLine;
+  bool bInOptions = false;
+  bool bAfterTp = false;
+  while (std::getline(tmpMan, sLine)) {
+    if (sLine.rfind(".SH", 0) == 0) {
+      bInOptions = sLine == ".SH OPTIONS";
+    } else if (bInOptions && bAfterTp) {
+      sLine = std::regex_replace(sLine, std::regex(R"(\\f[BIR])"), "");
+      sFromMan.push_back(std::regex_replace(sLine, std::regex(R"(\\-)"), "-"));
+    }
+    bAfterTp = sLine == ".TP";
+  }
+  const ProcessResult tmpHelp = Cli({"--help"});
+  ASSERT_EQ(tmpHelp.iStatus, 0);
+  std::vector<std::string> sFromHelp;
+  std::istringstream tmpText(tmpHelp.sOut);
+  const std::regex kOptionLine(R"(^  (?:-\w, |    )(--[a-z]+(?:=[A-Z]+)?) .*)");
+  while (std::getline(tmpText, sLine)) {
+    std::smatch tmpMatch;
+    if (std::regex_match(sLine, tmpMatch, kOptionLine)) {
+      const std::string sShort = sLine.substr(2, 4) == "    " ? "" : sLine.substr(2, 4);
+      sFromHelp.push_back(sShort + tmpMatch[1].str());
+    }
+  }
+  EXPECT_GE(sFromHelp.size(), 6U);
+  EXPECT_EQ(sFromMan, sFromHelp);
+}
+
+// Runs the command on input without end (a pipe that is written to for as
+// long as it is read), its standard output set up by fnOut in the child.
+// Waits at most 60 s for it to stop; iStatus is -1 when it does not.
+ProcessResult RunOnEndlessInput(const std::vector<std::string>& sArgs,
+                                const std::function<void()>& fnOut) {
+  TempDir tmpDir;
+  const std::string sErrPath = tmpDir.Path() + "/err";
+  int aiIn[2];
+  if (pipe(aiIn) != 0) {
+    return {};
+  }
+  // The writer below must see EPIPE, not die of SIGPIPE, once the child is gone.
+  const auto fnOldPipe = std::signal(SIGPIPE, SIG_IGN);
+  const pid_t iPid = fork();
+  if (iPid == 0) {
+    const int iErr = open(sErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (iErr < 0 || dup2(aiIn[0], 0) < 0 || dup2(iErr, 2) < 0) {
+      _exit(127);
+    }
+    close(aiIn[1]);
+    fnOut();
+    std::vector<char*> pcArgv;
+    for (const auto& sArg : sArgs) {
+      pcArgv.push_back(const_cast<char*>(sArg.c_str()));
+    }
+    pcArgv.push_back(nullptr);
+    execv(pcArgv[0], pcArgv.data());
+    _exit(127);
+  }
+  close(aiIn[0]);
+  std::thread tmpWriter([iFd = aiIn[1]] {
+    std::string sBlock;
+    for (int iTmp = 0; iTmp < 4096; ++iTmp) {
+      sBlock += "/a/b\n";
+    }
+    while (write(iFd, sBlock.data(), sBlock.size()) > 0) {
+    }
+  });
+  ProcessResult tmpResult;
+  int iWait = 0;
+  for (int iTmp = 0; iTmp < 6000; ++iTmp) {
+    if (waitpid(iPid, &iWait, WNOHANG) == iPid) {
+      tmpResult.iStatus = WIFEXITED(iWait) ? WEXITSTATUS(iWait) : 128 + WTERMSIG(iWait);
+      break;
+    }
+    usleep(10000);
+  }
+  if (tmpResult.iStatus == -1) {
+    kill(iPid, SIGKILL);
+    waitpid(iPid, &iWait, 0);
+  }
+  tmpWriter.join();
+  close(aiIn[1]);
+  std::signal(SIGPIPE, fnOldPipe);
+  tmpResult.sErr = hopwise::test::ReadAll(sErrPath);
+  return tmpResult;
+}
+
+TEST(Cli, StopsAtTheFirstWriteError) {
+  const std::vector<std::string> sArgs = {HOPWISE_CLI_PROGRAM, "rel", "-b", "/a"};
+  struct Row {
+    const char* pcName;
+    std::function<void()> fnOut;
+    const char* pcError;
+  };
+  const std::vector<Row> kRows = {
+      {"a full device",
+       [] {
+         const int iFd = open("/dev/full", O_WRONLY);
+         if (iFd < 0 || dup2(iFd, 1) < 0) {
+           _exit(127);
+         }
+       },
+       "No space left on device"},
+      {"a closed standard output", [] { close(1); }, "Bad file descriptor"},
+      {"a pipe nobody reads, SIGPIPE ignored",
+       [] {
+         int aiOut[2];
+         if (pipe(aiOut) != 0 || dup2(aiOut[1], 1) < 0) {
+           _exit(127);
+         }
+         close(aiOut[0]);
+         close(aiOut[1]);
+         std::signal(SIGPIPE, SIG_IGN);
+       },
+       "Broken pipe"},
+  };
+  for (const Row& tmpRow : kRows) {
+    SCOPED_TRACE(tmpRow.pcName);
+    const ProcessResult tmpResult = RunOnEndlessInput(sArgs, tmpRow.fnOut);
+    EXPECT_EQ(tmpResult.iStatus, 1) << "-1: still running after 60 s";
+    EXPECT_EQ(tmpResult.sErr, std::string("hopwise: write error: ") + tmpRow.pcError + "\n");
+  }
+}
+
+// Reads iFd until sWant has arrived, for at most 30 s; what was read.
+std::string ReadUntil(int iFd, const std::string& sWant) {
+  std::string sGot;
+  for (int iTmp = 0; iTmp < 300 && sGot.find(sWant) == std::string::npos; ++iTmp) {
+    pollfd tmpPoll{iFd, POLLIN, 0};
+    if (poll(&tmpPoll, 1, 100) == 1) {
+      char acBuffer[256];
+      const ssize_t iRead = read(iFd, acBuffer, sizeof acBuffer);
+      if (iRead <= 0) {
+        break;
+      }
+      sGot.append(acBuffer, static_cast<std::size_t>(iRead));
+    }
+  }
+  return sGot;
+}
+
+// Kills and reaps a child still running when a test returns early.
+struct ChildGuard {
+  pid_t iPid;
+  ~ChildGuard() {
+    if (iPid > 0) {
+      kill(iPid, SIGKILL);
+      waitpid(iPid, nullptr, 0);
+    }
+  }
+};
+
+// Typed at a terminal, each line is answered while the input stays open,
+// though standard output is a pipe.
+TEST(Cli, AnswersEachLineAtATerminal) {
+  const int iMaster = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(iMaster, 0);
+  ASSERT_EQ(grantpt(iMaster), 0);
+  ASSERT_EQ(unlockpt(iMaster), 0);
+  const std::string sSlave = ptsname(iMaster);
+  int aiOut[2];
+  ASSERT_EQ(pipe(aiOut), 0);
+  const pid_t iPid = fork();
+  if (iPid == 0) {
+    setsid();
+    const int iTty = open(sSlave.c_str(), O_RDWR);
+    if (iTty < 0 || dup2(iTty, 0) < 0 || dup2(aiOut[1], 1) < 0) {
+      _exit(127);
+    }
+    close(aiOut[0]);
+    execl(HOPWISE_CLI_PROGRAM, HOPWISE_CLI_PROGRAM, "rel", "-b", "/a", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ChildGuard tmpChild{iPid};
+  close(aiOut[1]);
+  for (const auto& [pcLine, pcAnswer] :
+       {std::pair{"/a/b/c\n", "b/c\n"}, std::pair{"/x\n", "../x\n"}, std::pair{"/a\n", ".\n"}}) {
+    ASSERT_EQ(write(iMaster, pcLine, std::strlen(pcLine)),
+              static_cast<ssize_t>(std::strlen(pcLine)));
+    EXPECT_EQ(ReadUntil(aiOut[0], "\n"), pcAnswer) << "no answer before the next line";
+  }
+  // Ctrl-D at the start of a line ends the input.
+  ASSERT_EQ(write(iMaster, "\x04", 1), 1);
+  EXPECT_EQ(ReadUntil(aiOut[0], "never"), "");
+  int iWait = 0;
+  ASSERT_EQ(waitpid(iPid, &iWait, 0), iPid);
+  tmpChild.iPid = 0;
+  EXPECT_TRUE(WIFEXITED(iWait) && WEXITSTATUS(iWait) == 0) << iWait;
+  close(aiOut[0]);
+  close(iMaster);
 }
 
 }  // namespace
