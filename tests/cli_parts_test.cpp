@@ -300,14 +300,14 @@ TEST(CliLiteralReading, EqualsTheLibrary) {
 // and that holds no NUL byte (that takes the long way, to be reported);
 // and one the builder leaves is called normal unless a name begins with
 // "." (the check is cautious there). Wherever in an 8-byte word the fault
-// falls.
+// falls (eight-byte words, sixteen-byte blocks, the overlapping last one).
 template <class P>
 void ExpectNormalCheckAgreesWithBuilder(const std::string& sPrefix) {
   constexpr char kSep = P::kSeparator;
   const std::string kFaults[] = {std::string(1, kSep) + kSep, std::string(1, kSep) + ".",
                                  std::string(1, kSep) + "..", std::string(1, '\0'),
                                  std::string(1, kSep)};
-  for (std::size_t iLen = sPrefix.size() + 1; iLen <= 26; ++iLen) {
+  for (std::size_t iLen = sPrefix.size() + 1; iLen <= 40; ++iLen) {
     for (std::size_t iAt = sPrefix.size(); iAt < iLen; ++iAt) {
       for (const std::string& sFault : kFaults) {
         std::string sPath = sPrefix;

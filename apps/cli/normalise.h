@@ -10,6 +10,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "hopwise/hopwise.h"
 
 namespace hopwise::cli {
@@ -82,6 +86,32 @@ bool IsNormal(std::string_view sPath, PathKind eKind) {
   } else {
     (void)eKind;
   }
+#if defined(__SSE2__)
+  if (iSize >= 16) {
+    // Sixteen bytes at a time: a bit for every separator, and for every
+    // byte that must not follow one. The last block overlaps the one
+    // before, and every pair not yet checked lies within it.
+    const __m128i vSep = _mm_set1_epi8(kSep);
+    const __m128i vDot = _mm_set1_epi8('.');
+    const __m128i vNul = _mm_setzero_si128();
+    auto fnBad16 = [&](std::size_t iAt, unsigned iCarry, unsigned& iSepOut) {
+      const __m128i vBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sPath.data() + iAt));
+      const auto iSep = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vBytes, vSep)));
+      const auto iDot = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vBytes, vDot)));
+      const auto iNul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vBytes, vNul)));
+      iSepOut = iSep;
+      return ((((iSep << 1) | iCarry) & (iSep | iDot)) | iNul) != 0;
+    };
+    unsigned iSep16 = 0;
+    std::size_t iAt16 = 0;
+    for (; iAt16 + 16 <= iSize; iAt16 += 16) {
+      if (fnBad16(iAt16, iSep16 >> 15, iSep16)) {
+        return false;
+      }
+    }
+    return iAt16 == iSize || !fnBad16(iSize - 16, 0, iSep16);
+  }
+#endif
   // Eight bytes at a time: a mark in the high bit of every byte that is a
   // separator, and of every byte that must not follow one.
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
