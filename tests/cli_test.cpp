@@ -140,6 +140,8 @@ TEST(Cli, UsageErrorsGiveStatusTwo) {
       {"rel", "-b"},
       {"abs", "--base"},
       {"rel", "-s", "dos", "/a"},
+      {"--help=x"},
+      {"rel", "--zero=1"},
   };
   for (const auto& sArgs : kUsage) {
     const ProcessResult tmpResult = Cli(sArgs);

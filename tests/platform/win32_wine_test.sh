@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the cross-built hopwise-win32.exe under Wine, in a private prefix under
 # the build tree, with drives D: and E: mapped to folders of the test's own.
-#   win32_wine_test.sh EXE GOLDEN ROOT setup|cleanup|d-absent|d-present|e-present|full|cli
+#   win32_wine_test.sh EXE GOLDEN ROOT setup|cleanup|d-absent|d-present|e-present|full|cli|cli-crlf
 # setup creates the prefix once per test run; the cases reuse it.
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
@@ -50,6 +50,7 @@ cp "$golden" "$expected"
 start="$drives/d/src/work"
 out="$drives/out"
 want_status=0
+cli_args=(rel)
 
 case "$case" in
   d-absent) ;;
@@ -78,6 +79,21 @@ case "$case" in
     printf 'D:\\vesk\\dravo\\vesk.txt\r\nC:\\temp\r\n' >"$drives/in"
     printf '..\\..\\vesk\\dravo\\vesk.txt\n..\\..\\..\\C:\\temp\n' >"$expected"
     ;;
+  cli-crlf)
+    # CR LF lines of the most the style takes, 259 bytes: one whose CR is
+    # the last byte of the command's first 64 KiB read, so the CR and the
+    # line feed arrive in different blocks, and one after it.
+    exe="${exe%/*}/hopwise.exe"
+    cli_args=(abs -b 'C:\')
+    long="D:\\$(printf 'p%.0s' {1..256})"
+    {
+      for ((i = 0; i < 7252; i++)); do printf 'D:\\vesk\r\n'; done
+      printf 'D:\\ves\r\n%s\r\n%s\r\n' "$long" "$long"
+    } >"$drives/in"
+    [[ "$(head -c 65536 "$drives/in" | tail -c 2 | od -An -c | tr -d ' ')" == "p\\r" ]] ||
+      fail "the test input does not put a CR at the end of the first block"
+    tr -d '\r' <"$drives/in" >"$expected"
+    ;;
   full)
     # A report that cannot be written is the failure Wine lets us produce:
     # it starts a program whose directory is gone or too long in the
@@ -89,8 +105,8 @@ case "$case" in
 esac
 
 status=0
-if [[ "$case" == cli ]]; then
-  (cd "$start" && "$wine" "$exe" rel) <"$drives/in" >"$out" 2>"$drives/err" || status=$?
+if [[ "$case" == cli* ]]; then
+  (cd "$start" && "$wine" "$exe" "${cli_args[@]}") <"$drives/in" >"$out" 2>"$drives/err" || status=$?
 else
   (cd "$start" && "$wine" "$exe") >"$out" 2>"$drives/err" || status=$?
 fi
