@@ -70,6 +70,9 @@ class Converter {
  private:
   static constexpr std::size_t kMax = P::kCapacity - 1;
   static constexpr char kSep = P::kSeparator;
+  // An empty view that still points somewhere: the library's checks hand
+  // the pointer to memchr, which must not be given a null one.
+  static constexpr std::string_view kNoBase{"", 0};
 
   std::string_view PrepareLiteral(const char* pcBase, std::string_view sCurrentDir) {
     const std::string_view sBase = pcBase != nullptr ? std::string_view(pcBase) : sCurrentDir;
@@ -93,7 +96,7 @@ class Converter {
     if (pcBase == nullptr) {
       if (!bCurrentDir) {
         eBaseFailure = BaseFailure::kNoCurrentDir;
-        return {};
+        return kNoBase;
       }
       tmpBaseDir.Assign(tmpCurrentDir);
       return tmpBaseDir.View();
@@ -101,7 +104,7 @@ class Converter {
     const std::string_view sBase = pcBase;
     if (sBase.size() > kMax) {
       eBaseFailure = BaseFailure::kTooLong;
-      return {};
+      return kNoBase;
     }
     switch (Classify<P>(sBase)) {
       case PathKind::kAbsolute:
@@ -110,7 +113,7 @@ class Converter {
       case PathKind::kRelative:
         if (!bCurrentDir) {
           eBaseFailure = BaseFailure::kNoCurrentDir;
-          return {};
+          return kNoBase;
         }
         if (Classify<P>(sBase) == PathKind::kRooted) {
           // The root of the current directory's drive.
@@ -121,10 +124,10 @@ class Converter {
         break;
       case PathKind::kDriveRelative:
         eBaseFailure = BaseFailure::kDriveRelative;
-        return {};
+        return kNoBase;
       case PathKind::kUnc:
         eBaseFailure = BaseFailure::kUnc;
-        return {};
+        return kNoBase;
     }
     tmpBaseDir.Apply(sBase);
     if (kHasDrives<P> && !tmpBaseDir.HasDrive()) {

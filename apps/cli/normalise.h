@@ -215,7 +215,7 @@ class PathBuilder {
       return {"/", 1};
     }
     return !bRelative && !kHasDrives<P> ? std::string_view(acPath, iLen)
-           : iLen == 0                  ? std::string_view()
+           : iLen == 0                  ? std::string_view(acPath, 0)
                                         : std::string_view(acPath + 1, iLen - 1);
   }
   // For win32: whether the first component is a drive ("D:").

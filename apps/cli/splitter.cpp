@@ -34,7 +34,7 @@ bool RecordSplitter::Emit(const char* pcStart, std::size_t iLen, Record& tmpReco
   }
   const bool bTooLong = bSkipping || iLen > iMax;
   bSkipping = false;
-  tmpRecord.sText = bTooLong ? std::string_view() : std::string_view(pcStart, iLen);
+  tmpRecord.sText = std::string_view(pcStart, bTooLong ? 0 : iLen);
   tmpRecord.bTooLong = bTooLong;
   return true;
 }
