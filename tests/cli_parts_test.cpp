@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "converter.h"
@@ -337,6 +338,27 @@ TEST(CliShellReading, NormalPathsAreRecognisedInEveryPosition) {
   EXPECT_FALSE(
       hopwise::cli::IsNormal<hopwise::Win32>("d:\\abcdefgh", hopwise::cli::PathKind::kAbsolute));
   EXPECT_FALSE(hopwise::cli::IsNormal<hopwise::Posix>(".git/x", hopwise::cli::PathKind::kRelative));
+}
+
+// Leading ".." components of a relative path are normal; anything that
+// normalising changes after them is not.
+TEST(CliShellReading, RelativePathsKeepTheirLeadingParents) {
+  const std::vector<std::pair<std::string, bool>> kRows = {
+      {"a", true},      {"../x", true},  {"../../x/y", true},
+      {"..", true},     {"../..", true}, {"../../abcdefghijklmnopq", true},
+      {"..//x", false}, {"../", false},  {"../x/../y", false},
+      {"../.", false},  {"x/..", false}, {"../../abcdefghijklmnop/./q", false},
+      {"./x", false},   {"..x", false},  {std::string("../a\0b", 6), false},
+  };
+  for (const auto& [sPath, bWant] : kRows) {
+    SCOPED_TRACE(sPath);
+    EXPECT_EQ(hopwise::cli::IsNormalRelative<hopwise::Posix>(sPath), bWant);
+    if (bWant) {
+      hopwise::cli::PathBuilder<hopwise::Posix> tmpBuilder(true);
+      tmpBuilder.Apply(sPath);
+      EXPECT_EQ(tmpBuilder.View(), sPath);
+    }
+  }
 }
 
 // Splits sInput given in blocks of iBlock bytes; a too-long record shows

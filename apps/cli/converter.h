@@ -159,7 +159,8 @@ class Converter {
     if (eKind == PathKind::kUnc) {
       return Fail(Failure::kUnc);
     }
-    const bool bNormal = IsNormal<P>(sPath, eKind);
+    const bool bNormal =
+        eKind == PathKind::kRelative ? IsNormalRelative<P>(sPath) : IsNormal<P>(sPath, eKind);
     if (!bNormal && std::memchr(sPath.data(), '\0', sPath.size()) != nullptr) {
       return Fail(Failure::kHasNul);
     }

@@ -157,6 +157,23 @@ bool IsNormal(std::string_view sPath, PathKind eKind) {
   return !fnBad(iSize - 8, 0, iSep);
 }
 
+// IsNormal for a relative path, whose leading ".." components normalising
+// keeps: "../../a" is as normal as "a".
+template <class P>
+bool IsNormalRelative(std::string_view sPath) {
+  constexpr char kSep = P::kSeparator;
+  std::size_t iSkip = 0;
+  while (sPath.size() - iSkip >= 3 && sPath[iSkip] == '.' && sPath[iSkip + 1] == '.' &&
+         sPath[iSkip + 2] == kSep) {
+    iSkip += 3;
+  }
+  const std::string_view sRest = sPath.substr(iSkip);
+  if (sRest == "..") {
+    return true;
+  }
+  return !sRest.empty() && sRest[0] != kSep && IsNormal<P>(sRest, PathKind::kRelative);
+}
+
 // A path under construction in a buffer of its own, every component stored
 // after a separator ("/a/b"; "\D:\a" for win32; "" is the top). Absolute
 // paths climb no higher than the top (the posix root, or above the drives
