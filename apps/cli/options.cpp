@@ -19,36 +19,36 @@ ParseOutcome UsageError(std::string sWhat) {
 
 // The option a long word names: an exact match, or else the only option
 // the word begins. Sets bAmbiguous when it begins several.
-const OptionSpec* FindLong(std::string_view sName, bool& bAmbiguous) {
-  const OptionSpec* pcFound = nullptr;
+const OptionDef* FindLong(std::string_view sName, bool& bAmbiguous) {
+  const OptionDef* pcFound = nullptr;
   bAmbiguous = false;
-  for (const OptionSpec& tmpSpec : OptionSpecs()) {
-    const std::string_view sLong = tmpSpec.pcLong;
+  for (const OptionDef& tmpDef : OptionTable()) {
+    const std::string_view sLong = tmpDef.pcLong;
     if (sLong == sName) {
       bAmbiguous = false;
-      return &tmpSpec;
+      return &tmpDef;
     }
     if (!sName.empty() && sLong.substr(0, sName.size()) == sName) {
       bAmbiguous = pcFound != nullptr;
-      pcFound = &tmpSpec;
+      pcFound = &tmpDef;
     }
   }
   return bAmbiguous ? nullptr : pcFound;
 }
 
-const OptionSpec* FindShort(char cShort) {
-  for (const OptionSpec& tmpSpec : OptionSpecs()) {
-    if (tmpSpec.cShort != '\0' && tmpSpec.cShort == cShort) {
-      return &tmpSpec;
+const OptionDef* FindShort(char cShort) {
+  for (const OptionDef& tmpDef : OptionTable()) {
+    if (tmpDef.cShort != '\0' && tmpDef.cShort == cShort) {
+      return &tmpDef;
     }
   }
   return nullptr;
 }
 
 // Applies one recognised option; an action other than kRun ends the parse.
-bool Apply(const OptionSpec& tmpSpec, const char* pcArg, ParseOutcome& tmpOutcome) {
+bool Apply(const OptionDef& tmpDef, const char* pcArg, ParseOutcome& tmpOutcome) {
   Options& tmpOpts = tmpOutcome.tmpOptions;
-  const std::string_view sLong = tmpSpec.pcLong;
+  const std::string_view sLong = tmpDef.pcLong;
   if (sLong == "base") {
     tmpOpts.pcBase = pcArg;
   } else if (sLong == "style") {
@@ -85,15 +85,15 @@ bool ParseOptionWord(int argc, char** argv, int& iIndex, ParseOutcome& tmpOutcom
                                              ? static_cast<std::size_t>(pcEquals - pcName)
                                              : std::strlen(pcName));
     bool bAmbiguous = false;
-    const OptionSpec* pcSpec = FindLong(sName, bAmbiguous);
-    if (pcSpec == nullptr) {
+    const OptionDef* pcDef = FindLong(sName, bAmbiguous);
+    if (pcDef == nullptr) {
       tmpOutcome = UsageError(std::string("option '--") + std::string(sName) + "' is " +
                               (bAmbiguous ? "ambiguous" : "not recognised"));
       return false;
     }
-    const std::string sShown = std::string("--") + pcSpec->pcLong;
+    const std::string sShown = std::string("--") + pcDef->pcLong;
     const char* pcArg = nullptr;
-    if (pcSpec->pcArg == nullptr) {
+    if (pcDef->pcArg == nullptr) {
       if (pcEquals != nullptr) {
         tmpOutcome = UsageError("option '" + sShown + "' takes no argument");
         return false;
@@ -106,18 +106,18 @@ bool ParseOptionWord(int argc, char** argv, int& iIndex, ParseOutcome& tmpOutcom
       tmpOutcome = UsageError("option '" + sShown + "' needs an argument");
       return false;
     }
-    return Apply(*pcSpec, pcArg, tmpOutcome);
+    return Apply(*pcDef, pcArg, tmpOutcome);
   }
   // A cluster of short options; one that takes an argument takes the rest
   // of the word, or else the next word.
   for (const char* pc = pcWord + 1; *pc != '\0'; ++pc) {
-    const OptionSpec* pcSpec = FindShort(*pc);
-    if (pcSpec == nullptr) {
+    const OptionDef* pcDef = FindShort(*pc);
+    if (pcDef == nullptr) {
       tmpOutcome = UsageError(std::string("option '-") + *pc + "' is not recognised");
       return false;
     }
-    if (pcSpec->pcArg == nullptr) {
-      if (!Apply(*pcSpec, nullptr, tmpOutcome)) {
+    if (pcDef->pcArg == nullptr) {
+      if (!Apply(*pcDef, nullptr, tmpOutcome)) {
         return false;
       }
       continue;
@@ -131,7 +131,7 @@ bool ParseOptionWord(int argc, char** argv, int& iIndex, ParseOutcome& tmpOutcom
       tmpOutcome = UsageError(std::string("option '-") + *pc + "' needs an argument");
       return false;
     }
-    return Apply(*pcSpec, pcArg, tmpOutcome);
+    return Apply(*pcDef, pcArg, tmpOutcome);
   }
   return true;
 }
@@ -142,8 +142,8 @@ const char kUsage[] =
     "Usage: hopwise rel|abs [-b DIR] [-s posix|win32] [-l] [-z] [--] [PATH...]\n"
     "Try 'hopwise --help' for more information.\n";
 
-const std::vector<OptionSpec>& OptionSpecs() {
-  static const std::vector<OptionSpec> kSpecs = {
+const std::vector<OptionDef>& OptionTable() {
+  static const std::vector<OptionDef> kDefs = {
       {'b', "base", "DIR", "base directory (default: the current directory)"},
       {'s', "style", "STYLE",
        "posix ('/', 500-byte paths) or win32 ('\\', 260-byte\npaths, drives); default: %s"},
@@ -154,7 +154,7 @@ const std::vector<OptionSpec>& OptionSpecs() {
       {'h', "help", nullptr, "display this help and exit"},
       {'\0', "version", nullptr, "output version information and exit"},
   };
-  return kSpecs;
+  return kDefs;
 }
 
 std::string HelpText(Style eDefaultStyle) {
@@ -169,16 +169,16 @@ std::string HelpText(Style eDefaultStyle) {
       "With no PATH, read paths from standard input, one per line.\n"
       "\n";
   constexpr std::size_t kColumn = 23;
-  for (const OptionSpec& tmpSpec : OptionSpecs()) {
+  for (const OptionDef& tmpDef : OptionTable()) {
     std::string sLine =
-        tmpSpec.cShort != '\0' ? std::string("  -") + tmpSpec.cShort + ", " : std::string("      ");
-    sLine += std::string("--") + tmpSpec.pcLong;
-    if (tmpSpec.pcArg != nullptr) {
-      sLine += std::string("=") + tmpSpec.pcArg;
+        tmpDef.cShort != '\0' ? std::string("  -") + tmpDef.cShort + ", " : std::string("      ");
+    sLine += std::string("--") + tmpDef.pcLong;
+    if (tmpDef.pcArg != nullptr) {
+      sLine += std::string("=") + tmpDef.pcArg;
     }
     sLine.resize(kColumn - 1, ' ');
     sLine += ' ';
-    for (const char* pc = tmpSpec.pcHelp; *pc != '\0'; ++pc) {
+    for (const char* pc = tmpDef.pcHelp; *pc != '\0'; ++pc) {
       if (*pc == '\n') {
         sLine += '\n' + std::string(kColumn, ' ');
       } else if (pc[0] == '%' && pc[1] == 's') {

@@ -30,7 +30,7 @@ struct ParseOutcome {
 };
 
 // One option as --help and getopt-style parsing see it.
-struct OptionSpec {
+struct OptionDef {
   char cShort;         // '\0': long form only
   const char* pcLong;  // without the leading "--"
   const char* pcArg;   // name of the argument, nullptr when it takes none
@@ -38,7 +38,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help lists them.
-const std::vector<OptionSpec>& OptionSpecs();
+const std::vector<OptionDef>& OptionTable();
 
 // argv[1] is the command (rel or abs) or --help, -h or --version; options
 // and operands follow in any order, "--" ends the options and "-" is an
