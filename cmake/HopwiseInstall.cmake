@@ -67,9 +67,10 @@ elseif(HOPWISE_PROFILE STREQUAL "posix")
 endif()
 # The static library is C++: a C program linking it needs the C++ runtime.
 set(HOPWISE_PC_LIBS_PRIVATE "")
-if(NOT BUILD_SHARED_LIBS AND NOT MSVC)
-  set(HOPWISE_PC_LIBS_PRIVATE "-lstdc++")
-endif()
+foreach(lib IN LISTS HOPWISE_CXX_RUNTIME)
+  string(APPEND HOPWISE_PC_LIBS_PRIVATE " -l${lib}")
+endforeach()
+string(STRIP "${HOPWISE_PC_LIBS_PRIVATE}" HOPWISE_PC_LIBS_PRIVATE)
 file(RELATIVE_PATH HOPWISE_PC_TO_PREFIX
   /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" HOPWISE_PC_TO_PREFIX "${HOPWISE_PC_TO_PREFIX}")

@@ -34,11 +34,13 @@ std::ptrdiff_t CurrentDir(char* pcTmp, std::size_t iOutSize) {
 
 }  // namespace
 
+// A C caller may pass any int as the style; it is compared as an int, so
+// that a value outside the enumeration reaches the rejection below.
 extern "C" {
 
 ptrdiff_t HopwiseAbs2Rel(HopwiseStyle eStyle, const char* pcAbsPath, char* pcRelPath,
                          size_t iOutSize, const char* pcCurrDir) {
-  switch (eStyle) {
+  switch (static_cast<int>(eStyle)) {
     case HOPWISE_POSIX:
       return hopwise::Abs2Rel<hopwise::Posix>(pcAbsPath, pcRelPath, iOutSize, pcCurrDir);
     case HOPWISE_WIN32:
@@ -49,7 +51,7 @@ ptrdiff_t HopwiseAbs2Rel(HopwiseStyle eStyle, const char* pcAbsPath, char* pcRel
 
 ptrdiff_t HopwiseRel2Abs(HopwiseStyle eStyle, const char* pcRelPath, char* pcAbsPath,
                          size_t iOutSize, const char* pcCurrDir) {
-  switch (eStyle) {
+  switch (static_cast<int>(eStyle)) {
     case HOPWISE_POSIX:
       return hopwise::Rel2Abs<hopwise::Posix>(pcRelPath, pcAbsPath, iOutSize, pcCurrDir);
     case HOPWISE_WIN32:
@@ -59,7 +61,7 @@ ptrdiff_t HopwiseRel2Abs(HopwiseStyle eStyle, const char* pcRelPath, char* pcAbs
 }
 
 ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize) {
-  switch (eStyle) {
+  switch (static_cast<int>(eStyle)) {
     case HOPWISE_POSIX:
       return CurrentDir<hopwise::Posix>(pcTmp, iOutSize);
     case HOPWISE_WIN32:
