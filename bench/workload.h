@@ -69,6 +69,41 @@ inline std::vector<Pair> Workload(std::size_t iPairs = 10000, unsigned iSeed = 2
   return tmpPairs;
 }
 
+// Short paths: 3 to 6 components of 5 to 10 bytes, sharing a prefix of any
+// depth.
+inline std::vector<Pair> ShortWorkload(std::size_t iPairs = 10000, unsigned iSeed = 20261223) {
+  std::mt19937 tmpRandom(iSeed);
+  auto Below = [&](std::size_t iBound) {
+    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
+  };
+  auto Names = [&](std::size_t iCount) {
+    std::vector<std::string> sNames(iCount);
+    for (auto& sName : sNames) {
+      sName.resize(5 + Below(6));
+      for (char& cTmp : sName) {
+        cTmp = static_cast<char>('a' + Below(26));
+      }
+    }
+    return sNames;
+  };
+  std::vector<Pair> tmpPairs;
+  tmpPairs.reserve(iPairs);
+  while (tmpPairs.size() < iPairs) {
+    const auto sBaseNames = Names(3 + Below(4));
+    auto sAbsNames = Names(3 + Below(4));
+    const std::size_t iShared = Below(sAbsNames.size() + 1);
+    for (std::size_t iTmp = 0; iTmp < iShared && iTmp < sBaseNames.size(); ++iTmp) {
+      sAbsNames[iTmp] = sBaseNames[iTmp];
+    }
+    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
+    char acRel[Posix::kCapacity];
+    Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
+    tmpPair.sRel = acRel;
+    tmpPairs.push_back(std::move(tmpPair));
+  }
+  return tmpPairs;
+}
+
 // A pair of iDepth components each: the path shares the first half of its
 // components with the base. Names are 1 byte, or sized so that each path is
 // about iBytes long whatever the depth.
