@@ -8,8 +8,9 @@
 //   BlockWord  8 bytes in a 64-bit integer, masks from carry-free zero-byte
 //              tests; needs nothing but the C++ standard
 //
-// ActiveBlock is the best block the build may use: BlockSse2 when the
-// target has SSE2 and HOPWISE_SIMD is on, BlockWord otherwise.
+// BlockSse2 exists whenever the target has SSE2, so that its tests run on
+// every such machine; ActiveBlock, what the library scans with, is BlockSse2
+// only when HOPWISE_SIMD is on as well, BlockWord otherwise.
 #ifndef HOPWISE_BLOCK_H
 #define HOPWISE_BLOCK_H
 
@@ -21,7 +22,7 @@
 #define HOPWISE_SIMD 1
 #endif
 
-#if HOPWISE_SIMD && (defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64))
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #define HOPWISE_HAVE_SSE2 1
 #include <emmintrin.h>
 #else
@@ -162,6 +163,9 @@ class BlockSse2 : public MaskOps<std::uint32_t, 1, 16> {
  private:
   __m128i vBytes;
 };
+#endif
+
+#if HOPWISE_HAVE_SSE2 && HOPWISE_SIMD
 using ActiveBlock = BlockSse2;
 #else
 using ActiveBlock = BlockWord;

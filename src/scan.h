@@ -115,6 +115,9 @@ std::size_t SkipSeparators(const char* pcText, std::size_t iLen, std::size_t iBe
   if (iBegin < iEnd && pcText[iBegin] != cSep) {
     return iBegin;  // the usual case: no separator at all
   }
+  if (iBegin + 1 < iEnd && pcText[iBegin + 1] != cSep) {
+    return iBegin + 1;  // next: a single one
+  }
   const Padded<B> tmpText(pcText, iLen);
   std::size_t iFound = iEnd;
   Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, auto iValid) {
@@ -296,20 +299,32 @@ std::size_t CountDoubled(const char* pcText, std::size_t iLen, std::size_t iBegi
 }
 
 // Copies [iBegin, iEnd) to pcOut with every separator run cut to one
-// separator: one copy per run of bytes between doubled separators. Returns
-// the end of what was written.
+// separator, a block at a time: a block without a doubled separator is one
+// copy, one with them is copied byte by byte. Returns the end of what was
+// written; nothing past it is touched.
 template <class B>
 char* CopySingle(char* pcOut, const char* pcText, std::size_t iLen, std::size_t iBegin,
                  std::size_t iEnd, char cSep) {
-  for (;;) {
-    const std::size_t iStop = FindDoubled<B>(pcText, iLen, iBegin, iEnd, cSep);
-    std::memcpy(pcOut, pcText + iBegin, iStop - iBegin);
-    pcOut += iStop - iBegin;
-    if (iStop == iEnd) {
-      return pcOut;
+  const Padded<B> tmpText(pcText, iLen);
+  typename B::Mask iCarry = 0;
+  Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, auto iValid) {
+    const auto iSeps = static_cast<decltype(iValid)>(tmpWin.Match(cSep) & iValid);
+    const auto iDoubled = static_cast<decltype(iValid)>(iSeps & B::Later(iSeps, 1, iCarry));
+    iCarry = B::Tail(iSeps, 1);
+    const std::size_t iBytes = iEnd - iAt < B::kWidth ? iEnd - iAt : B::kWidth;
+    if (iDoubled == 0) {
+      std::memcpy(pcOut, pcText + iAt, iBytes);
+      pcOut += iBytes;
+      return false;
     }
-    iBegin = SkipSeparators<B>(pcText, iLen, iStop, iEnd, cSep);
-  }
+    for (std::size_t iTmp = 0; iTmp < iBytes; ++iTmp) {
+      if ((iDoubled & B::Byte(iTmp)) == 0) {
+        *pcOut++ = pcText[iAt + iTmp];
+      }
+    }
+    return false;
+  });
+  return pcOut;
 }
 
 }  // namespace hopwise::block
