@@ -38,12 +38,13 @@ namespace {
 
 using Block = block::ActiveBlock;
 
-// A trimmed range of a text and its length once written with single
-// separators.
+// A trimmed range of a text; bSingle when it is known to hold no doubled
+// separator (a prepared base), so that it is written with one copy.
 struct Piece {
   std::size_t iBegin;
   std::size_t iEnd;
-  std::size_t iLen;
+  bool bSingle;
+  std::size_t Raw() const { return iEnd - iBegin; }
 };
 
 template <class P>
@@ -51,15 +52,25 @@ Piece Measure(Text tmpText, std::size_t iBegin, std::size_t iEnd) {
   constexpr char kSep = P::kSeparator;
   iBegin = block::SkipSeparators<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep);
   iEnd = block::TrimEnd<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep);
-  return {iBegin, iEnd,
-          iEnd - iBegin - block::CountDoubled<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep)};
+  return {iBegin, iEnd, false};
+}
+
+// The length of a piece once written with single separators. Only asked
+// for when the raw lengths do not fit the output: a result that fits is
+// measured by writing it.
+template <class P>
+std::size_t Exact(Text tmpText, const Piece& tmpPiece) {
+  return tmpPiece.bSingle ? tmpPiece.Raw()
+                          : tmpPiece.Raw() - block::CountDoubled<Block>(
+                                                 tmpText.pc, tmpText.iLen, tmpPiece.iBegin,
+                                                 tmpPiece.iEnd, P::kSeparator);
 }
 
 template <class P>
 char* Write(char* pcOut, Text tmpText, const Piece& tmpPiece) {
-  if (tmpPiece.iLen == tmpPiece.iEnd - tmpPiece.iBegin) {
-    std::memcpy(pcOut, tmpText.pc + tmpPiece.iBegin, tmpPiece.iLen);
-    return pcOut + tmpPiece.iLen;
+  if (tmpPiece.bSingle) {
+    std::memcpy(pcOut, tmpText.pc + tmpPiece.iBegin, tmpPiece.Raw());
+    return pcOut + tmpPiece.Raw();
   }
   return block::CopySingle<Block>(pcOut, tmpText.pc, tmpText.iLen, tmpPiece.iBegin, tmpPiece.iEnd,
                                   P::kSeparator);
@@ -127,7 +138,7 @@ std::size_t StepsFrom(const Prepared& tmpBase, Text tmpCompared, std::size_t iPo
 template <class P>
 Piece Climbed(const Prepared& tmpBase, std::size_t iClimb) {
   const std::size_t iKept = iClimb < tmpBase.iComponents ? tmpBase.iComponents - iClimb : 0;
-  return {1, tmpBase.aiEnd[iKept], tmpBase.aiEnd[iKept] - std::size_t{1}};
+  return {1, tmpBase.aiEnd[iKept], true};
 }
 template <class P>
 Text Written(const Prepared& tmpBase) {
@@ -183,25 +194,26 @@ std::ptrdiff_t Abs2RelWith(Text tmpPath, const Base& tmpBase, char* pcOut, std::
 
   const std::size_t iSteps = StepsFrom<P>(tmpBase, tmpCmp, iB);
   const Piece tmpRest = Measure<P>(tmpPath, iA, iLenA);
-  std::size_t iLen = 3 * iSteps + tmpRest.iLen;
-  if (tmpRest.iLen == 0 && iSteps > 0) {
-    --iLen;  // no separator after the last parent step
-  }
-  if (iLen >= iOutSize) {
-    return Reject(pcOut, iOutSize, iLen);
+  // No separator after the last parent step when nothing follows.
+  const std::size_t iBare = tmpRest.Raw() == 0 && iSteps > 0 ? 1 : 0;
+  if (3 * iSteps + tmpRest.Raw() - iBare >= iOutSize) {
+    // Only the separators a single-separator copy leaves out can make it fit.
+    const std::size_t iLen = 3 * iSteps + Exact<P>(tmpPath, tmpRest) - iBare;
+    if (iLen >= iOutSize) {
+      return Reject(pcOut, iOutSize, iLen);
+    }
   }
   std::memcpy(pcOut, kParentSteps<P>.acBytes, 3 * iSteps);
-  Write<P>(pcOut + 3 * iSteps, tmpPath, tmpRest);
+  const auto iLen =
+      static_cast<std::size_t>(Write<P>(pcOut + 3 * iSteps, tmpPath, tmpRest) - pcOut) - iBare;
   pcOut[iLen] = '\0';
   return static_cast<std::ptrdiff_t>(iLen);
 }
 
-// A run of names of the relative path that survives, and its length once
-// written with single separators.
+// A run of names of the relative path that survives.
 struct Run {
   unsigned short iBegin;
   unsigned short iEnd;
-  unsigned short iLen;
 };
 
 template <class P, class Base>
@@ -224,7 +236,7 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
   for (;;) {
     const std::size_t iStop = block::TrimEnd<Block>(pcR, iLenR, iPos, iDotDot, kSep);
     if (iStop > iPos) {
-      aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop), 0};
+      aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
     }
     if (iDotDot == iLenR) {
       break;
@@ -245,20 +257,27 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
     iPos = block::SkipSeparators<Block>(pcR, iLenR, iDotDot + 2, iLenR, kSep);
     iDotDot = block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
   }
-  std::size_t iNamesLen = iRuns > 0 ? iRuns - 1 : 0;
+  auto RunPiece = [&](std::size_t iRun) {
+    return Piece{aRuns[iRun].iBegin, aRuns[iRun].iEnd, false};
+  };
+  std::size_t iNamesRaw = iRuns > 0 ? iRuns - 1 : 0;
   for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {
-    Run& tmpRun = aRuns[iTmp];
-    tmpRun.iLen = static_cast<unsigned short>(
-        tmpRun.iEnd - tmpRun.iBegin -
-        block::CountDoubled<Block>(pcR, iLenR, tmpRun.iBegin, tmpRun.iEnd, kSep));
-    iNamesLen += tmpRun.iLen;
+    iNamesRaw += RunPiece(iTmp).Raw();
   }
 
   const Piece tmpKept = Climbed<P>(tmpBase, iClimb);
-  const bool bJoin = tmpKept.iLen > 0 && iNamesLen > 0;
-  const std::size_t iLen = (P::kRooted ? 1 : 0) + tmpKept.iLen + (bJoin ? 1 : 0) + iNamesLen;
-  if (iLen >= iOutSize) {
-    return Reject(pcOut, iOutSize, iLen);
+  // A trimmed piece is empty exactly when its single-separator copy is.
+  const bool bJoin = tmpKept.Raw() > 0 && iNamesRaw > 0;
+  const std::size_t iFixed = (P::kRooted ? 1 : 0) + (bJoin ? 1 : 0);
+  if (iFixed + tmpKept.Raw() + iNamesRaw >= iOutSize) {
+    // Only the separators a single-separator copy leaves out can make it fit.
+    std::size_t iLen = iFixed + Exact<P>(Written<P>(tmpBase), tmpKept) + iNamesRaw;
+    for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {
+      iLen -= RunPiece(iTmp).Raw() - Exact<P>(tmpRel, RunPiece(iTmp));
+    }
+    if (iLen >= iOutSize) {
+      return Reject(pcOut, iOutSize, iLen);
+    }
   }
   char* pcTo = pcOut;
   if (P::kRooted) {
@@ -272,10 +291,10 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
     if (iTmp > 0) {
       *pcTo++ = kSep;
     }
-    pcTo = Write<P>(pcTo, tmpRel, Piece{aRuns[iTmp].iBegin, aRuns[iTmp].iEnd, aRuns[iTmp].iLen});
+    pcTo = Write<P>(pcTo, tmpRel, RunPiece(iTmp));
   }
-  pcOut[iLen] = '\0';
-  return static_cast<std::ptrdiff_t>(iLen);
+  *pcTo = '\0';
+  return pcTo - pcOut;
 }
 
 }  // namespace

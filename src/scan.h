@@ -313,7 +313,12 @@ char* CopySingle(char* pcOut, const char* pcText, std::size_t iLen, std::size_t 
     iCarry = B::Tail(iSeps, 1);
     const std::size_t iBytes = iEnd - iAt < B::kWidth ? iEnd - iAt : B::kWidth;
     if (iDoubled == 0) {
-      std::memcpy(pcOut, pcText + iAt, iBytes);
+      // A whole block is one fixed-size copy, not a call.
+      if (iBytes == B::kWidth) {
+        std::memcpy(pcOut, pcText + iAt, B::kWidth);
+      } else {
+        std::memcpy(pcOut, pcText + iAt, iBytes);
+      }
       pcOut += iBytes;
       return false;
     }
