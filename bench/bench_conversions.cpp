@@ -22,14 +22,21 @@ using hopwise::bench::Pair;
 using Base = hopwise::BaseDir<Posix>;
 namespace fs = std::filesystem;
 
-// A workload and, for each pair, its base prepared once.
+// A workload and its bases, each prepared once; the pairs with the same
+// base share its BaseDir.
 struct WorkSet {
   std::vector<Pair> tmpPairs;
   std::vector<Base> tmpBases;
+  std::vector<const Base*> tmpBaseOf;
   explicit WorkSet(std::vector<Pair> tmpIn) : tmpPairs(std::move(tmpIn)) {
-    tmpBases.reserve(tmpPairs.size());
+    std::map<std::string, std::size_t> tmpIndex;
     for (const auto& tmpPair : tmpPairs) {
-      tmpBases.emplace_back(tmpPair.sBase);
+      if (tmpIndex.emplace(tmpPair.sBase, tmpIndex.size()).second) {
+        tmpBases.emplace_back(tmpPair.sBase);
+      }
+    }
+    for (const auto& tmpPair : tmpPairs) {
+      tmpBaseOf.push_back(&tmpBases[tmpIndex.at(tmpPair.sBase)]);
     }
   }
 };
@@ -48,7 +55,7 @@ void RunOver(benchmark::State& state, const WorkSet& tmpWork, Fn fnConvert) {
   const std::size_t iPairs = tmpWork.tmpPairs.size();
   for (auto _ : state) {
     for (std::size_t iTmp = 0; iTmp < iPairs; ++iTmp) {
-      fnConvert(tmpWork.tmpPairs[iTmp], tmpWork.tmpBases[iTmp]);
+      fnConvert(tmpWork.tmpPairs[iTmp], *tmpWork.tmpBaseOf[iTmp]);
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -290,7 +297,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&tmpReporter);
 
   auto Get = [&](const std::string& sName) { return tmpReporter.Get(sName); };
-  std::printf("\nRatios of medians (workload of %zu pairs):\n", Pairs().tmpPairs.size());
+  std::printf("\nRatios of medians (workload of %zu pairs, %zu bases):\n", Pairs().tmpPairs.size(),
+              Pairs().tmpBases.size());
   for (const char* pcOp : {"Abs2Rel", "Rel2Abs"}) {
     const std::string sOp = pcOp;
     const double dFloor = Get("RunOver/" + sOp + "Floor");

@@ -257,8 +257,8 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
     iPos = block::SkipSeparators<Block>(pcR, iLenR, iDotDot + 2, iLenR, kSep);
     iDotDot = block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
   }
-  auto RunPiece = [&](std::size_t iRun) {
-    return Piece{aRuns[iRun].iBegin, aRuns[iRun].iEnd, false};
+  auto RunPiece = [&](std::size_t iIndex) {
+    return Piece{aRuns[iIndex].iBegin, aRuns[iIndex].iEnd, false};
   };
   std::size_t iNamesRaw = iRuns > 0 ? iRuns - 1 : 0;
   for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {
@@ -268,7 +268,7 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
   const Piece tmpKept = Climbed<P>(tmpBase, iClimb);
   // A trimmed piece is empty exactly when its single-separator copy is.
   const bool bJoin = tmpKept.Raw() > 0 && iNamesRaw > 0;
-  const std::size_t iFixed = (P::kRooted ? 1 : 0) + (bJoin ? 1 : 0);
+  const std::size_t iFixed = std::size_t{P::kRooted ? 1U : 0U} + (bJoin ? 1U : 0U);
   if (iFixed + tmpKept.Raw() + iNamesRaw >= iOutSize) {
     // Only the separators a single-separator copy leaves out can make it fit.
     std::size_t iLen = iFixed + Exact<P>(Written<P>(tmpBase), tmpKept) + iNamesRaw;

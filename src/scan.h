@@ -13,6 +13,14 @@
 
 #include "block.h"
 
+// The primitives are small and called once or twice per conversion: inlined
+// into the conversions, they share loads and skip the calls.
+#if defined(__GNUC__) || defined(__clang__)
+#define HOPWISE_SCAN inline __attribute__((always_inline))
+#else
+#define HOPWISE_SCAN inline
+#endif
+
 namespace hopwise::block {
 
 // A text of at least one block: one shorter than a block is copied,
@@ -67,7 +75,8 @@ class Padded {
 // from the first, iValid marking the bytes inside the range, until it
 // returns true; returns whether it did.
 template <class B, class Fn>
-inline bool Forward(const Padded<B>& tmpText, std::size_t iBegin, std::size_t iEnd, Fn fnStep) {
+HOPWISE_SCAN bool Forward(const Padded<B>& tmpText, std::size_t iBegin, std::size_t iEnd,
+                          Fn fnStep) {
   for (std::size_t iAt = iBegin; iAt < iEnd; iAt += B::kWidth) {
     const std::size_t iRest = iEnd - iAt;
     const auto iValid = B::Prefix(iRest < B::kWidth ? iRest : B::kWidth);
@@ -81,7 +90,7 @@ inline bool Forward(const Padded<B>& tmpText, std::size_t iBegin, std::size_t iE
 // Length of the common prefix of two texts of at least iLimit bytes each,
 // up to iLimit.
 template <class B>
-std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
+HOPWISE_SCAN std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
   constexpr std::size_t kW = B::kWidth;
   if (iLimit < kW) {
     const Padded<B> tmpA(pcA, iLimit);
@@ -110,8 +119,8 @@ std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
 
 // The first byte of [iBegin, iEnd) that is not cSep, or iEnd.
 template <class B>
-std::size_t SkipSeparators(const char* pcText, std::size_t iLen, std::size_t iBegin,
-                           std::size_t iEnd, char cSep) {
+HOPWISE_SCAN std::size_t SkipSeparators(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                        std::size_t iEnd, char cSep) {
   if (iBegin < iEnd && pcText[iBegin] != cSep) {
     return iBegin;  // the usual case: no separator at all
   }
@@ -134,8 +143,8 @@ std::size_t SkipSeparators(const char* pcText, std::size_t iLen, std::size_t iBe
 // One past the last byte of [iBegin, iEnd) that is (bSep) or is not
 // (!bSep) cSep; iBegin when there is none. Blocks from the end.
 template <class B, bool bSep>
-std::size_t AfterLast(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
-                      char cSep) {
+HOPWISE_SCAN std::size_t AfterLast(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                   std::size_t iEnd, char cSep) {
   const Padded<B> tmpText(pcText, iLen);
   while (iEnd > iBegin) {
     const std::size_t iLoad = tmpText.EndingAt(iEnd);
@@ -154,16 +163,16 @@ std::size_t AfterLast(const char* pcText, std::size_t iLen, std::size_t iBegin, 
 // The start of the component that position iPos is in or right after: one
 // past the last separator of [iBegin, iPos), or iBegin.
 template <class B>
-std::size_t ComponentStart(const char* pcText, std::size_t iLen, std::size_t iBegin,
-                           std::size_t iPos, char cSep) {
+HOPWISE_SCAN std::size_t ComponentStart(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                        std::size_t iPos, char cSep) {
   return AfterLast<B, true>(pcText, iLen, iBegin, iPos, cSep);
 }
 
 // [iBegin, iEnd) without its trailing separators: one past its last
 // non-separator byte, or iBegin.
 template <class B>
-std::size_t TrimEnd(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
-                    char cSep) {
+HOPWISE_SCAN std::size_t TrimEnd(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                 std::size_t iEnd, char cSep) {
   if (iEnd > iBegin && pcText[iEnd - 1] != cSep) {
     return iEnd;  // the usual case: no trailing separator
   }
@@ -172,8 +181,8 @@ std::size_t TrimEnd(const char* pcText, std::size_t iLen, std::size_t iBegin, st
 
 // Number of components of [iBegin, iEnd).
 template <class B>
-std::size_t CountComponents(const char* pcText, std::size_t iLen, std::size_t iBegin,
-                            std::size_t iEnd, char cSep) {
+HOPWISE_SCAN std::size_t CountComponents(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                         std::size_t iEnd, char cSep) {
   const Padded<B> tmpText(pcText, iLen);
   std::size_t iCount = 0;
   // Before the range there is a separator by definition.
@@ -192,8 +201,8 @@ std::size_t CountComponents(const char* pcText, std::size_t iLen, std::size_t iB
 // removed ends there (separators before it included). iEnd for 0, iBegin
 // when the range has fewer components. Blocks from the end.
 template <class B>
-std::size_t ClimbBack(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
-                      std::size_t iClimb, char cSep) {
+HOPWISE_SCAN std::size_t ClimbBack(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                   std::size_t iEnd, std::size_t iClimb, char cSep) {
   if (iClimb == 0) {
     return iEnd;
   }
@@ -227,8 +236,8 @@ std::size_t ClimbBack(const char* pcText, std::size_t iLen, std::size_t iBegin, 
 // stops and whose third byte before is a separator or lies before the
 // range; the range's end is checked on its own.
 template <class B>
-std::size_t FindDotDot(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
-                       char cSep) {
+HOPWISE_SCAN std::size_t FindDotDot(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                    std::size_t iEnd, char cSep) {
   const Padded<B> tmpText(pcText, iLen);
   using Mask = typename B::Mask;
   // Marks of the last one and two bytes of the block before; the byte
@@ -265,8 +274,8 @@ std::size_t FindDotDot(const char* pcText, std::size_t iLen, std::size_t iBegin,
 // bytes a copy with single separators leaves out. The first of them, or
 // iEnd; and how many there are.
 template <class B>
-std::size_t FindDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
-                        char cSep) {
+HOPWISE_SCAN std::size_t FindDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                     std::size_t iEnd, char cSep) {
   const Padded<B> tmpText(pcText, iLen);
   typename B::Mask iCarry = 0;
   std::size_t iFound = iEnd;
@@ -284,8 +293,8 @@ std::size_t FindDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin
 }
 
 template <class B>
-std::size_t CountDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
-                         char cSep) {
+HOPWISE_SCAN std::size_t CountDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                      std::size_t iEnd, char cSep) {
   const Padded<B> tmpText(pcText, iLen);
   typename B::Mask iCarry = 0;
   std::size_t iCount = 0;
@@ -303,8 +312,8 @@ std::size_t CountDoubled(const char* pcText, std::size_t iLen, std::size_t iBegi
 // copy, one with them is copied byte by byte. Returns the end of what was
 // written; nothing past it is touched.
 template <class B>
-char* CopySingle(char* pcOut, const char* pcText, std::size_t iLen, std::size_t iBegin,
-                 std::size_t iEnd, char cSep) {
+HOPWISE_SCAN char* CopySingle(char* pcOut, const char* pcText, std::size_t iLen, std::size_t iBegin,
+                              std::size_t iEnd, char cSep) {
   const Padded<B> tmpText(pcText, iLen);
   typename B::Mask iCarry = 0;
   Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, auto iValid) {
