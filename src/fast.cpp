@@ -11,21 +11,27 @@
 //      goes on from there;
 //   2. the base's components after the shared part are counted (m - p
 //      parent steps; a prepared base looks the count up);
-//   3. the path's rest is trimmed and its doubled separators counted;
-//   4. the parent steps and the rest are written, one memcpy per run
-//      between doubled separators.
+//   3. the path's rest is trimmed;
+//   4. when the raw length fits, the parent steps and the rest are written,
+//      the rest with single separators a block at a time (one copy per
+//      block without a doubled separator); otherwise the doubled separators
+//      are counted to tell the exact length.
 // Rel2Abs:
 //   1. a leading run of "../" is matched against "../../.." a block at a
 //      time;
 //   2. the names after it are searched for a ".." component, a block at a
-//      time. Without one they are one run. Otherwise the runs of names
-//      between ".." components are kept, and each ".." removes the last
-//      name kept (found by a backward scan) or, when none is left, climbs
-//      out of the base;
+//      time. Without one they are one run. Otherwise one more pass marks,
+//      block by block, every name byte, component start and ".." of the
+//      rest; the runs of names between ".." components are kept, and each
+//      ".." removes the last name kept or, when none is left, climbs out of
+//      the base, every step read from the marks of a block or two;
 //   3. the base without the components climbed out of is found from its end
-//      by counting component starts, then trimmed and its doubled
-//      separators counted (a prepared base looks its end up);
-//   4. the root, the base part and the runs are written.
+//      by counting component starts, then trimmed (a prepared base looks
+//      its end up);
+//   4. when the raw lengths fit, the root, the base part and the runs are
+//      written with single separators, a block at a time, and the result
+//      is measured by that; otherwise the doubled separators are counted to
+//      tell the exact length.
 #include "fast.h"
 
 #include <cstring>
@@ -233,29 +239,37 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
   Run aRuns[P::kCapacity / 2 + 1];
   std::size_t iRuns = 0;
   std::size_t iDotDot = block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
-  for (;;) {
-    const std::size_t iStop = block::TrimEnd<Block>(pcR, iLenR, iPos, iDotDot, kSep);
+  if (iDotDot == iLenR) {
+    const std::size_t iStop = block::TrimEnd<Block>(pcR, iLenR, iPos, iLenR, kSep);
     if (iStop > iPos) {
       aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
     }
-    if (iDotDot == iLenR) {
-      break;
-    }
-    if (iRuns == 0) {
-      ++iClimb;
-    } else {
-      Run& tmpLast = aRuns[iRuns - 1];
-      const std::size_t iName =
-          block::ComponentStart<Block>(pcR, iLenR, tmpLast.iBegin, tmpLast.iEnd, kSep);
-      const std::size_t iKept = block::TrimEnd<Block>(pcR, iLenR, tmpLast.iBegin, iName, kSep);
-      if (iKept == tmpLast.iBegin) {
-        --iRuns;
-      } else {
-        tmpLast.iEnd = static_cast<unsigned short>(iKept);
+  } else {
+    // Every question from here on is answered from marks made in one pass.
+    const block::ComponentMarks<Block, P::kCapacity> tmpMarks(pcR, iLenR, iPos, iLenR, kSep);
+    for (;;) {
+      const std::size_t iStop = tmpMarks.TrimEnd(iPos, iDotDot);
+      if (iStop > iPos) {
+        aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
       }
+      if (iDotDot == iLenR) {
+        break;
+      }
+      if (iRuns == 0) {
+        ++iClimb;
+      } else {
+        Run& tmpLast = aRuns[iRuns - 1];
+        const std::size_t iName = tmpMarks.PrevStart(tmpLast.iBegin, tmpLast.iEnd);
+        const std::size_t iKept = tmpMarks.TrimEnd(tmpLast.iBegin, iName);
+        if (iKept == tmpLast.iBegin) {
+          --iRuns;
+        } else {
+          tmpLast.iEnd = static_cast<unsigned short>(iKept);
+        }
+      }
+      iPos = tmpMarks.NextStart(iDotDot + 2);
+      iDotDot = tmpMarks.NextDotDot(iPos);
     }
-    iPos = block::SkipSeparators<Block>(pcR, iLenR, iDotDot + 2, iLenR, kSep);
-    iDotDot = block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
   }
   auto RunPiece = [&](std::size_t iIndex) {
     return Piece{aRuns[iIndex].iBegin, aRuns[iIndex].iEnd, false};

@@ -270,6 +270,119 @@ HOPWISE_SCAN std::size_t FindDotDot(const char* pcText, std::size_t iLen, std::s
   return iFound;
 }
 
+// The components of [iBegin, iEnd) marked in one forward pass, for texts
+// that are asked many questions (a relative path with ".." components):
+// each question is then answered from the marks of a block or two. Holds
+// up to kMaxBytes bytes of range.
+template <class B, std::size_t kMaxBytes>
+class ComponentMarks {
+  using Mask = typename B::Mask;
+
+ public:
+  static constexpr std::size_t kNone = ~std::size_t{0};
+
+  ComponentMarks(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
+                 char cSep)
+      : iFrom(iBegin), iTo(iEnd) {
+    const Padded<B> tmpText(pcText, iLen);
+    const std::size_t iBlocks = (iEnd - iBegin) / B::kWidth + 1;
+    for (std::size_t iTmp = 0; iTmp < iBlocks; ++iTmp) {
+      aNames[iTmp] = aStarts[iTmp] = aDotDots[iTmp] = 0;
+    }
+    Mask iSepCarry1 = B::Byte(0);
+    Mask iDotCarry1 = 0;
+    Mask iDotCarry2 = 0;
+    Mask iSepCarry3 = B::Byte(2);
+    Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, Mask iValid) {
+      const std::size_t iBlock = (iAt - iBegin) / B::kWidth;
+      const auto iDots = static_cast<Mask>(tmpWin.Match('.') & iValid);
+      const auto iSeps = static_cast<Mask>(tmpWin.Match(cSep) & iValid);
+      const auto iNames = static_cast<Mask>(~iSeps & iValid);
+      aNames[iBlock] = iNames;
+      aStarts[iBlock] = static_cast<Mask>(iNames & B::Later(iSeps, 1, iSepCarry1));
+      // As in FindDotDot: marked at the separator after the "..".
+      aDotDots[iBlock] =
+          static_cast<Mask>(iSeps & B::Later(iDots, 1, iDotCarry1) &
+                            B::Later(iDots, 2, iDotCarry2) & B::Later(iSeps, 3, iSepCarry3));
+      iSepCarry1 = B::Tail(iSeps, 1);
+      iDotCarry1 = B::Tail(iDots, 1);
+      iDotCarry2 = B::Tail(iDots, 2);
+      iSepCarry3 = B::Tail(iSeps, 3);
+      return false;
+    });
+    if (iEnd - iBegin >= 2 && tmpText.ByteAt(iEnd - 1) == '.' && tmpText.ByteAt(iEnd - 2) == '.' &&
+        (iEnd - 2 == iBegin || tmpText.ByteAt(iEnd - 3) == cSep)) {
+      const std::size_t iRel = iEnd - iBegin;
+      aDotDots[iRel / B::kWidth] |= B::Byte(iRel % B::kWidth);
+    }
+  }
+
+  // The start of the first ".." component at or after iPos, or the end.
+  std::size_t NextDotDot(std::size_t iPos) const {
+    const std::size_t iAt = Next(aDotDots, iPos + 2, iTo + 1);
+    return iAt == kNone ? iTo : iAt - 2;
+  }
+  // The first component start at or after iPos, or the end.
+  std::size_t NextStart(std::size_t iPos) const {
+    const std::size_t iAt = Next(aStarts, iPos, iTo);
+    return iAt == kNone ? iTo : iAt;
+  }
+  // The last component start in [iFloor, iPos), or iFloor.
+  std::size_t PrevStart(std::size_t iFloor, std::size_t iPos) const {
+    const std::size_t iAt = Prev(aStarts, iFloor, iPos);
+    return iAt == kNone ? iFloor : iAt;
+  }
+  // One past the last non-separator byte of [iFloor, iPos), or iFloor.
+  std::size_t TrimEnd(std::size_t iFloor, std::size_t iPos) const {
+    const std::size_t iAt = Prev(aNames, iFloor, iPos);
+    return iAt == kNone ? iFloor : iAt + 1;
+  }
+
+ private:
+  static constexpr std::size_t kBlocks = kMaxBytes / B::kWidth + 2;
+
+  // The first mark at or after iPos and before iLimit.
+  std::size_t Next(const Mask* aMarks, std::size_t iPos, std::size_t iLimit) const {
+    if (iPos >= iLimit) {
+      return kNone;
+    }
+    std::size_t iBlock = (iPos - iFrom) / B::kWidth;
+    const std::size_t iLast = (iLimit - 1 - iFrom) / B::kWidth;
+    auto iMarks = static_cast<Mask>(aMarks[iBlock] & ~B::Prefix((iPos - iFrom) % B::kWidth));
+    while (iMarks == 0) {
+      if (++iBlock > iLast) {
+        return kNone;
+      }
+      iMarks = aMarks[iBlock];
+    }
+    const std::size_t iAt = iFrom + iBlock * B::kWidth + B::Lowest(iMarks);
+    return iAt < iLimit ? iAt : kNone;
+  }
+  // The last mark in [iFloor, iPos).
+  std::size_t Prev(const Mask* aMarks, std::size_t iFloor, std::size_t iPos) const {
+    if (iPos <= iFloor) {
+      return kNone;
+    }
+    std::size_t iBlock = (iPos - iFrom) / B::kWidth;
+    const std::size_t iFirst = (iFloor - iFrom) / B::kWidth;
+    auto iMarks = static_cast<Mask>(aMarks[iBlock] & B::Prefix((iPos - iFrom) % B::kWidth));
+    while (iMarks == 0) {
+      if (iBlock-- == iFirst) {
+        return kNone;
+      }
+      iMarks = aMarks[iBlock];
+    }
+    const std::size_t iAt = iFrom + iBlock * B::kWidth + B::Highest(iMarks);
+    return iAt >= iFloor ? iAt : kNone;
+  }
+
+  std::size_t iFrom;
+  std::size_t iTo;
+  Mask aNames[kBlocks];
+  Mask aStarts[kBlocks];
+  Mask aDotDots[kBlocks];
+};
+
 // Separators of [iBegin, iEnd) that follow a separator of the range: the
 // bytes a copy with single separators leaves out. The first of them, or
 // iEnd; and how many there are.
