@@ -235,6 +235,40 @@ TYPED_TEST(Primitives, DotDotComponents) {
   }
 }
 
+// The marks answer what the scans above answer, from any component start.
+TYPED_TEST(Primitives, ComponentMarks) {
+  using B = TypeParam;
+  ForEveryRange<B>(5, [](const std::string& sText, const char* pcText, std::size_t iBegin,
+                         std::size_t iEnd) {
+    const hopwise::block::ComponentMarks<B, 64> tmpMarks(pcText, sText.size(), iBegin, iEnd, kSep);
+    const auto iStarts = LoopStarts(sText, iBegin, iEnd);
+    std::vector<std::size_t> iFroms = iStarts;
+    iFroms.push_back(iBegin);
+    iFroms.push_back(iEnd);
+    for (std::size_t iFrom : iFroms) {
+      EXPECT_EQ(tmpMarks.NextDotDot(iFrom), LoopFindDotDot(sText, iFrom, iEnd)) << "from " << iFrom;
+      std::size_t iNext = iEnd;
+      for (std::size_t iStart : iStarts) {
+        if (iStart >= iFrom) {
+          iNext = iStart;
+          break;
+        }
+      }
+      EXPECT_EQ(tmpMarks.NextStart(iFrom), iNext) << "from " << iFrom;
+    }
+    for (std::size_t iPos = iBegin; iPos <= iEnd; ++iPos) {
+      EXPECT_EQ(tmpMarks.TrimEnd(iBegin, iPos), LoopTrimEnd(sText, iBegin, iPos)) << "at " << iPos;
+      std::size_t iPrev = iBegin;
+      for (std::size_t iStart : iStarts) {
+        if (iStart < iPos) {
+          iPrev = iStart;
+        }
+      }
+      EXPECT_EQ(tmpMarks.PrevStart(iBegin, iPos), iPrev) << "at " << iPos;
+    }
+  });
+}
+
 TYPED_TEST(Primitives, DoubledSeparators) {
   using B = TypeParam;
   ForEveryRange<B>(
