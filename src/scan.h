@@ -420,6 +420,23 @@ HOPWISE_SCAN std::size_t CountDoubled(const char* pcText, std::size_t iLen, std:
   return iCount;
 }
 
+// Copies iBytes <= 16 bytes with fixed-size moves that overlap, not a call;
+// returns the end of the copy.
+inline char* CopyShort(char* pcOut, const char* pcIn, std::size_t iBytes) {
+  if (iBytes >= 8) {
+    std::memcpy(pcOut, pcIn, 8);
+    std::memcpy(pcOut + iBytes - 8, pcIn + iBytes - 8, 8);
+  } else if (iBytes >= 4) {
+    std::memcpy(pcOut, pcIn, 4);
+    std::memcpy(pcOut + iBytes - 4, pcIn + iBytes - 4, 4);
+  } else if (iBytes > 0) {
+    pcOut[0] = pcIn[0];
+    pcOut[iBytes / 2] = pcIn[iBytes / 2];
+    pcOut[iBytes - 1] = pcIn[iBytes - 1];
+  }
+  return pcOut + iBytes;
+}
+
 // Copies [iBegin, iEnd) to pcOut with every separator run cut to one
 // separator, a block at a time: a block without a doubled separator is one
 // copy, one with them is copied byte by byte. Returns the end of what was
@@ -427,6 +444,15 @@ HOPWISE_SCAN std::size_t CountDoubled(const char* pcText, std::size_t iLen, std:
 template <class B>
 HOPWISE_SCAN char* CopySingle(char* pcOut, const char* pcText, std::size_t iLen, std::size_t iBegin,
                               std::size_t iEnd, char cSep) {
+  const std::size_t iRange = iEnd - iBegin;
+  if (iRange <= B::kWidth && iBegin + B::kWidth <= iLen) {
+    // A short range, such as one run of names: one block, no set-up.
+    const auto iSeps =
+        static_cast<typename B::Mask>(B(pcText + iBegin).Match(cSep) & B::Prefix(iRange));
+    if (static_cast<typename B::Mask>(iSeps & (iSeps << B::kStride)) == 0) {
+      return CopyShort(pcOut, pcText + iBegin, iRange);
+    }
+  }
   const Padded<B> tmpText(pcText, iLen);
   typename B::Mask iCarry = 0;
   Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, auto iValid) {
