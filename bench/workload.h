@@ -25,9 +25,12 @@ inline std::string Join(const std::vector<std::string>& sNames) {
   return sPath;
 }
 
-// Absolute POSIX paths of 2 to 15 components of 1 to 16 bytes, the two of a
-// pair sharing a prefix of any depth, all under 500 bytes.
-inline std::vector<Pair> Workload(std::size_t iPairs = 10000, unsigned iSeed = 20261222) {
+// Absolute POSIX paths of 2 to 15 components of 1 to 16 bytes, against
+// bases drawn from a pool of iBases (many files, a few working
+// directories), the two of a pair sharing a prefix of any depth, all under
+// 500 bytes. Every pair holds its own copy of its base.
+inline std::vector<Pair> Workload(std::size_t iPairs = 10000, std::size_t iBases = 64,
+                                  unsigned iSeed = 20261222) {
   std::mt19937 tmpRandom(iSeed);
   auto Below = [&](std::size_t iBound) {
     return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
@@ -46,10 +49,14 @@ inline std::vector<Pair> Workload(std::size_t iPairs = 10000, unsigned iSeed = 2
     }
     return sNames;
   };
+  std::vector<std::vector<std::string>> sPool;
+  for (std::size_t iTmp = 0; iTmp < iBases; ++iTmp) {
+    sPool.push_back(Names(2 + Below(14)));
+  }
   std::vector<Pair> tmpPairs;
   tmpPairs.reserve(iPairs);
   while (tmpPairs.size() < iPairs) {
-    const auto sBaseNames = Names(2 + Below(14));
+    const auto& sBaseNames = sPool[Below(sPool.size())];
     const std::size_t iDepth = 2 + Below(14);
     const std::size_t iShared =
         Below((iDepth < sBaseNames.size() ? iDepth : sBaseNames.size()) + 1);
@@ -63,6 +70,46 @@ inline std::vector<Pair> Workload(std::size_t iPairs = 10000, unsigned iSeed = 2
         Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str()) < 0) {
       continue;
     }
+    tmpPair.sRel = acRel;
+    tmpPairs.push_back(std::move(tmpPair));
+  }
+  return tmpPairs;
+}
+
+// Short paths: 3 to 6 components of 5 to 10 bytes, sharing a prefix of any
+// depth with bases from a pool as above.
+inline std::vector<Pair> ShortWorkload(std::size_t iPairs = 10000, std::size_t iBases = 64,
+                                       unsigned iSeed = 20261223) {
+  std::mt19937 tmpRandom(iSeed);
+  auto Below = [&](std::size_t iBound) {
+    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
+  };
+  auto Names = [&](std::size_t iCount) {
+    std::vector<std::string> sNames(iCount);
+    for (auto& sName : sNames) {
+      sName.resize(5 + Below(6));
+      for (char& cTmp : sName) {
+        cTmp = static_cast<char>('a' + Below(26));
+      }
+    }
+    return sNames;
+  };
+  std::vector<std::vector<std::string>> sPool;
+  for (std::size_t iTmp = 0; iTmp < iBases; ++iTmp) {
+    sPool.push_back(Names(3 + Below(4)));
+  }
+  std::vector<Pair> tmpPairs;
+  tmpPairs.reserve(iPairs);
+  while (tmpPairs.size() < iPairs) {
+    const auto& sBaseNames = sPool[Below(sPool.size())];
+    auto sAbsNames = Names(3 + Below(4));
+    const std::size_t iShared = Below(sAbsNames.size() + 1);
+    for (std::size_t iTmp = 0; iTmp < iShared && iTmp < sBaseNames.size(); ++iTmp) {
+      sAbsNames[iTmp] = sBaseNames[iTmp];
+    }
+    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
+    char acRel[Posix::kCapacity];
+    Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
     tmpPair.sRel = acRel;
     tmpPairs.push_back(std::move(tmpPair));
   }

@@ -1,11 +1,16 @@
 // The sized forms of one conversion, both profiles (see fuzz_support.h for
-// the input layout). Beyond the sanitizers, every input is checked for:
+// the input layout; flag bit 0 puts a NUL byte in the middle of the path
+// the forms that take views get). Beyond the sanitizers, every input is
+// checked for:
 //   - the sized-form contract: the result terminated within the output and
 //     nothing written after it, or the empty string, with the length (or
 //     kInputTooLong exactly when an input is longer than capacity - 1);
 //   - the fast and the literal implementation agreeing on every byte of the
 //     output buffer and on the return value;
 //   - the inputs left unchanged;
+//   - the length form and a prepared base (BaseDir) giving the literal
+//     implementation's answer too, on views of exactly sized copies with no
+//     terminator;
 //   - an independent model of the conversion giving the same result;
 //   - for Abs2Rel, when the relative form fits the capacity, the round trip
 //     Rel2Abs(Abs2Rel(p, b), b) giving the components of p below the part p
@@ -21,8 +26,6 @@
 #include "fuzz_support.h"
 
 namespace hopwise::fuzz {
-
-enum class Op { kAbs2Rel, kRel2Abs };
 
 // Independent models, on component lists.
 template <class P>
@@ -49,8 +52,8 @@ void RunSized(Op op, const Input& tmpIn) {
   std::vector<char> acPath(tmpIn.sPath.c_str(), tmpIn.sPath.c_str() + tmpIn.sPath.size() + 1);
   std::vector<char> acBase(tmpIn.sBase.c_str(), tmpIn.sBase.c_str() + tmpIn.sBase.size() + 1);
 
-  OutBuffer tmpFast(iSize);
-  OutBuffer tmpRef(iSize);
+  auto tmpFast = OutBuffer(iSize);
+  auto tmpRef = OutBuffer(iSize);
   const bool bAbs = op == Op::kAbs2Rel;
   const std::ptrdiff_t iFast =
       bAbs ? Abs2Rel<P>(acPath.data(), tmpFast.Data(), iSize, acBase.data())
@@ -63,7 +66,27 @@ void RunSized(Op op, const Input& tmpIn) {
         "inputs unchanged", tmpIn);
   CheckContract(iFast, bTooLong, tmpFast, tmpIn);
   Check(iFast == iRef, "fast and literal return the same", tmpIn);
-  Check(tmpFast.acBytes == tmpRef.acBytes, "fast and literal write the same bytes", tmpIn);
+  Check(tmpFast.Bytes() == tmpRef.Bytes(), "fast and literal write the same bytes", tmpIn);
+
+  std::string sViewPath = tmpIn.sPath;
+  if ((tmpIn.iFlags & 1) != 0) {
+    sViewPath.insert(sViewPath.size() / 2, 1, '\0');
+  }
+  const std::vector<char> acViewPath(sViewPath.begin(), sViewPath.end());
+  const std::vector<char> acViewBase(tmpIn.sBase.begin(), tmpIn.sBase.end());
+  const std::string_view sPathView(acViewPath.data(), acViewPath.size());
+  const std::string_view sBaseView(acViewBase.data(), acViewBase.size());
+  for (test::Form eForm : {test::Form::kLengths, test::Form::kPrepared}) {
+    auto tmpView = OutBuffer(iSize);
+    auto tmpViewRef = OutBuffer(iSize);
+    const std::ptrdiff_t iView =
+        test::Convert<P>(op, eForm, sPathView, tmpView.Data(), iSize, sBaseView);
+    const std::ptrdiff_t iViewRef =
+        test::Reference<P>(op, eForm, sViewPath, tmpViewRef.Data(), iSize, tmpIn.sBase);
+    Check(iView == iViewRef, "the forms that take views return the literal answer", tmpIn);
+    Check(tmpView.Bytes() == tmpViewRef.Bytes(),
+          "the forms that take views write the literal answer's bytes", tmpIn);
+  }
   if (bTooLong) {
     return;
   }

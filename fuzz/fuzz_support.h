@@ -16,6 +16,7 @@
 
 #include "hopwise/hopwise.h"
 #include "hopwise/reference.h"
+#include "hopwise/test_support.h"
 
 namespace hopwise::fuzz {
 
@@ -67,14 +68,11 @@ inline void Check(bool bOk, const char* pcWhat, const Input& tmpIn) {
   }
 }
 
+using test::Op;
+
 // A heap buffer of exactly iSize bytes (so that the sanitizer catches a
 // write past it), filled with a sentinel.
-struct OutBuffer {
-  static constexpr char kSentinel = '\x5A';
-  explicit OutBuffer(std::size_t iSize) : acBytes(iSize, kSentinel) {}
-  char* Data() { return acBytes.empty() ? nullptr : acBytes.data(); }
-  std::vector<char> acBytes;
-};
+inline test::SentinelBuffer OutBuffer(std::size_t iSize) { return test::SentinelBuffer(iSize, 0); }
 
 // Components as the splitting sees them.
 inline std::vector<std::string> Components(const std::string& sPath, char cSep) {
@@ -98,9 +96,9 @@ inline std::vector<std::string> Components(const std::string& sPath, char cSep) 
 // The sized-form contract for a result: a length that fits was written and
 // terminated, nothing after the terminator was touched; anything else left
 // the empty string (or nothing at all in a buffer of size 0).
-inline void CheckContract(std::ptrdiff_t iRet, bool bTooLong, OutBuffer& tmpOut,
+inline void CheckContract(std::ptrdiff_t iRet, bool bTooLong, test::SentinelBuffer& tmpOut,
                           const Input& tmpIn) {
-  const std::size_t iSize = tmpOut.acBytes.size();
+  const std::size_t iSize = tmpOut.Bytes().size();
   Check((iRet == kInputTooLong) == bTooLong, "kInputTooLong exactly when an input is too long",
         tmpIn);
   Check(iRet >= kInputTooLong, "no other negative return", tmpIn);
@@ -110,11 +108,12 @@ inline void CheckContract(std::ptrdiff_t iRet, bool bTooLong, OutBuffer& tmpOut,
           tmpIn);
     iWritten = static_cast<std::size_t>(iRet) + 1;
   } else if (iSize > 0) {
-    Check(tmpOut.acBytes[0] == '\0', "empty string when it does not fit", tmpIn);
+    Check(tmpOut.Bytes()[0] == '\0', "empty string when it does not fit", tmpIn);
     iWritten = 1;
   }
   for (std::size_t iTmp = iWritten; iTmp < iSize; ++iTmp) {
-    Check(tmpOut.acBytes[iTmp] == OutBuffer::kSentinel, "nothing written past the result", tmpIn);
+    Check(tmpOut.Bytes()[iTmp] == test::SentinelBuffer::kSentinel,
+          "nothing written past the result", tmpIn);
   }
 }
 

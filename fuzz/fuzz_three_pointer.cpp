@@ -13,6 +13,7 @@ namespace {
 using hopwise::fuzz::Check;
 using hopwise::fuzz::Input;
 using hopwise::fuzz::OutBuffer;
+using hopwise::test::SentinelBuffer;
 
 template <class P>
 void Run(const Input& tmpIn) {
@@ -24,12 +25,12 @@ void Run(const Input& tmpIn) {
   const bool bRel2Abs = (tmpIn.iFlags & 1) != 0;
   const unsigned iTarget = (tmpIn.iFlags >> 1) & 3;
 
-  OutBuffer tmpPath(P::kCapacity);
-  OutBuffer tmpBase(P::kCapacity);
-  OutBuffer tmpOwn(P::kCapacity);
+  SentinelBuffer tmpPath = OutBuffer(P::kCapacity);
+  SentinelBuffer tmpBase = OutBuffer(P::kCapacity);
+  SentinelBuffer tmpOwn = OutBuffer(P::kCapacity);
   std::memcpy(tmpPath.Data(), tmpIn.sPath.c_str(), tmpIn.sPath.size() + 1);
   std::memcpy(tmpBase.Data(), tmpIn.sBase.c_str(), tmpIn.sBase.size() + 1);
-  OutBuffer& tmpOut = iTarget == 1 ? tmpPath : iTarget == 2 ? tmpBase : tmpOwn;
+  SentinelBuffer& tmpOut = iTarget == 1 ? tmpPath : iTarget == 2 ? tmpBase : tmpOwn;
 
   std::vector<char> acExpected(4 * P::kCapacity);
   const std::ptrdiff_t iLen =
@@ -42,18 +43,18 @@ void Run(const Input& tmpIn) {
 
   // The bytes after the terminators of the inputs, to check later that
   // nothing there was touched.
-  const std::vector<char> acPathBefore = tmpPath.acBytes;
-  const std::vector<char> acOutBefore = tmpOut.acBytes;
+  const std::vector<char> acPathBefore = tmpPath.Bytes();
+  const std::vector<char> acOutBefore = tmpOut.Bytes();
 
   char* pcRet = bRel2Abs ? hopwise::Rel2Abs<P>(tmpPath.Data(), tmpOut.Data(), tmpBase.Data())
                          : hopwise::Abs2Rel<P>(tmpPath.Data(), tmpOut.Data(), tmpBase.Data());
   Check(pcRet == tmpOut.Data(), "returns the output buffer", tmpIn);
   Check(sExpected == tmpOut.Data(), "the sized form's result, or the empty string", tmpIn);
   for (std::size_t iTmp = sExpected.size() + 1; iTmp < P::kCapacity; ++iTmp) {
-    Check(tmpOut.acBytes[iTmp] == acOutBefore[iTmp], "nothing written past the result", tmpIn);
+    Check(tmpOut.Bytes()[iTmp] == acOutBefore[iTmp], "nothing written past the result", tmpIn);
   }
   if (iTarget != 1) {
-    Check(tmpPath.acBytes == acPathBefore, "the path unchanged", tmpIn);
+    Check(tmpPath.Bytes() == acPathBefore, "the path unchanged", tmpIn);
   }
   if (iTarget != 2) {
     Check(std::string(tmpBase.Data()) == tmpIn.sBase, "the base unchanged", tmpIn);

@@ -1,439 +1,92 @@
-// Single-pass conversions: components are compared in place in the caller's
-// strings, common prefixes and component counts are found a block at a
-// time, and runs that need no change are copied with one memcpy. The results
-// are those of the literal implementation in reference.cpp, byte for byte.
+// The two conversions, over the scanning primitives of scan.h; the results
+// are those of the literal implementation, byte for byte. They work in
+// place on the caller's bytes, a block at a time, and copy each run that
+// needs no change with one memcpy.
 //
-// Both conversions reduce to a few ranges of the inputs:
-//   Abs2Rel: with m base components, p leading components shared with the
-//     path, the result is (m - p) parent steps and the path's components
-//     after the p-th. Only the base's components after the shared part are
-//     counted, and the path's rest is copied.
-//   Rel2Abs: a ".." of the relative path cancels the nearest earlier name
-//     that survives; walking the relative path backwards finds which names
-//     survive and how many ".." are left over, which remove that many base
-//     components (never more than there are). The result is the rest of the
-//     base followed by the surviving names.
+// Abs2Rel, with m base components of which the path shares the first p:
+//   1. the shared part: the common prefix of path and base, found a block at
+//      a time, ends at a component boundary in both, or the component where
+//      they differ is backed out of (a backward scan); where only the number
+//      of separators differs, the separators are skipped and the comparison
+//      goes on from there;
+//   2. the base's components after the shared part are counted (m - p
+//      parent steps; a prepared base looks the count up);
+//   3. the path's rest is trimmed;
+//   4. when the raw length fits, the parent steps and the rest are written,
+//      the rest with single separators a block at a time (one copy per
+//      block without a doubled separator); otherwise the doubled separators
+//      are counted to tell the exact length.
+// Rel2Abs:
+//   1. a leading run of "../" is matched against "../../.." a block at a
+//      time;
+//   2. the names after it are searched for a ".." component, a block at a
+//      time. Without one they are one run. Otherwise one more pass marks,
+//      block by block, every name byte, component start and ".." of the
+//      rest; the runs of names between ".." components are kept, and each
+//      ".." removes the last name kept or, when none is left, climbs out of
+//      the base, every step read from the marks of a block or two;
+//   3. the base without the components climbed out of is found from its end
+//      by counting component starts, then trimmed (a prepared base looks
+//      its end up);
+//   4. when the raw lengths fit, the root, the base part and the runs are
+//      written with single separators, a block at a time, and the result
+//      is measured by that; otherwise the doubled separators are counted to
+//      tell the exact length.
 #include "fast.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "hopwise/hopwise.h"
-
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
-#define HOPWISE_FAST_SSE2 1
-#include <emmintrin.h>
-#else
-#define HOPWISE_FAST_SSE2 0
-#endif
-
-#if defined(__GNUC__) || defined(__clang__)
-#define HOPWISE_INLINE inline __attribute__((always_inline))
-#else
-#define HOPWISE_INLINE inline
-#endif
+#include "scan.h"
 
 namespace hopwise::fast {
 namespace {
 
-using Word = std::uint64_t;
-constexpr Word kOnes = 0x0101010101010101ULL;
-constexpr Word kHigh = 0x8080808080808080ULL;
-constexpr Word kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+using Block = block::ActiveBlock;
 
-// Eight bytes as a little-endian word: byte i of the string is byte i of
-// the word, whatever the host.
-Word Load(const char* pcBytes) {
-  Word iWord;
-  std::memcpy(&iWord, pcBytes, sizeof iWord);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  iWord = __builtin_bswap64(iWord);
-#endif
-  return iWord;
-}
-
-// 0x80 in every byte of iWord equal to cByte, 0 elsewhere; exact, with no
-// borrow between bytes.
-Word ByteMask(Word iWord, char cByte) {
-  const Word iX = iWord ^ (kOnes * static_cast<unsigned char>(cByte));
-  return ~(((iX & kLow7) + kLow7) | iX | kLow7);
-}
-
-// Number of bytes of a mask with only high bits set.
-std::size_t CountMarked(Word iMask) {
-  return static_cast<std::size_t>((((iMask >> 7) * kOnes) >> 56) & 0xFF);
-}
-
-// Index of the lowest byte that differs between two different words.
-std::size_t FirstDifference(Word iX, Word iY) {
-  const Word iDiff = iX ^ iY;
-#if defined(__GNUC__) || defined(__clang__)
-  return static_cast<std::size_t>(__builtin_ctzll(iDiff)) / 8;
-#else
-  std::size_t iTmp = 0;
-  while (((iDiff >> (8 * iTmp)) & 0xFF) == 0) {
-    ++iTmp;
-  }
-  return iTmp;
-#endif
-}
-
-// Bit helpers for the 16-bit masks of the SSE2 blocks.
-std::size_t LowestBit(std::uint32_t iBits) {
-#if defined(__GNUC__) || defined(__clang__)
-  return static_cast<std::size_t>(__builtin_ctz(iBits));
-#else
-  std::size_t iTmp = 0;
-  while ((iBits & 1) == 0) {
-    iBits >>= 1;
-    ++iTmp;
-  }
-  return iTmp;
-#endif
-}
-
-std::size_t HighestBit(std::uint32_t iBits) {
-#if defined(__GNUC__) || defined(__clang__)
-  return 31 - static_cast<std::size_t>(__builtin_clz(iBits));
-#else
-  std::size_t iTmp = 31;
-  while ((iBits >> iTmp) == 0) {
-    --iTmp;
-  }
-  return iTmp;
-#endif
-}
-
-// Set bits of every byte value: two look-ups count a 16-bit mask, shorter
-// than the shift-and-add sequence where popcnt is not part of the target.
-struct BitCounts {
-  unsigned char acCount[256];
-  constexpr BitCounts() : acCount() {
-    for (unsigned iTmp = 0; iTmp < 256; ++iTmp) {
-      acCount[iTmp] = static_cast<unsigned char>((iTmp & 1) + acCount[iTmp / 2]);
-    }
-  }
-};
-constexpr BitCounts kBitCounts{};
-
-std::size_t CountBits16(std::uint32_t iBits) {
-  return static_cast<std::size_t>(kBitCounts.acCount[iBits & 0xFF]) +
-         kBitCounts.acCount[(iBits >> 8) & 0xFF];
-}
-
-#if HOPWISE_FAST_SSE2
-constexpr std::size_t kBlock = 16;
-
-__m128i LoadBlock(const char* pcBytes) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcBytes));
-}
-
-// One bit per byte of the block that equals cByte.
-std::uint32_t BlockBits(const char* pcBytes, char cByte) {
-  return static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(pcBytes), _mm_set1_epi8(cByte))));
-}
-
-// Loaded at kTailMask + n: 0x00 in the first 16 - n bytes, 0xFF in the last
-// n, to keep the last n bytes of a block that overlaps bytes already seen.
-alignas(16) constexpr unsigned char kTailMask[2 * kBlock] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-__m128i TailMask(std::size_t iRest) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + iRest));
-}
-#endif
-
-// Length of the common prefix of two strings, both at least iLimit bytes.
-HOPWISE_INLINE std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
-  std::size_t iPos = 0;
-#if HOPWISE_FAST_SSE2
-  if (iLimit >= kBlock) {
-    auto Equal = [&](std::size_t iAt) {
-      return static_cast<std::uint32_t>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(pcA + iAt), LoadBlock(pcB + iAt))));
-    };
-    for (; iPos + kBlock <= iLimit; iPos += kBlock) {
-      const std::uint32_t iSame = Equal(iPos);
-      if (iSame != 0xFFFFU) {
-        return iPos + LowestBit(~iSame);
-      }
-    }
-    if (iPos == iLimit) {
-      return iPos;
-    }
-    // The last block again, overlapping bytes already found equal.
-    const std::uint32_t iSame = Equal(iLimit - kBlock);
-    return iSame == 0xFFFFU ? iLimit : iLimit - kBlock + LowestBit(~iSame);
-  }
-#endif
-  for (; iPos + sizeof(Word) <= iLimit; iPos += sizeof(Word)) {
-    const Word iX = Load(pcA + iPos);
-    const Word iY = Load(pcB + iPos);
-    if (iX != iY) {
-      return iPos + FirstDifference(iX, iY);
-    }
-  }
-  if (iPos == iLimit) {
-    return iPos;
-  }
-  if (iLimit >= sizeof(Word)) {
-    // The last word again, overlapping bytes already found equal: no
-    // byte loop, no read past either string.
-    const Word iX = Load(pcA + iLimit - sizeof(Word));
-    const Word iY = Load(pcB + iLimit - sizeof(Word));
-    return iX == iY ? iLimit : iLimit - sizeof(Word) + FirstDifference(iX, iY);
-  }
-  while (iPos < iLimit && pcA[iPos] == pcB[iPos]) {
-    ++iPos;
-  }
-  return iPos;
-}
-
-// Index of the highest marked byte of a non-zero mask.
-std::size_t LastMarked(Word iMask) {
-#if defined(__GNUC__) || defined(__clang__)
-  return 7 - static_cast<std::size_t>(__builtin_clzll(iMask)) / 8;
-#else
-  std::size_t iTmp = 7;
-  while (((iMask >> (8 * iTmp)) & 0x80) == 0) {
-    --iTmp;
-  }
-  return iTmp;
-#endif
-}
-
-// The start of the component that position iPos is in or right after: one
-// past the last separator before iPos, or 0.
-template <class P>
-HOPWISE_INLINE std::size_t ComponentStart(const char* pcPath, std::size_t iPos) {
-#if HOPWISE_FAST_SSE2
-  for (; iPos >= kBlock; iPos -= kBlock) {
-    const std::uint32_t iSep = BlockBits(pcPath + iPos - kBlock, P::kSeparator);
-    if (iSep != 0) {
-      return iPos - kBlock + HighestBit(iSep) + 1;
-    }
-  }
-#endif
-  for (; iPos >= sizeof(Word); iPos -= sizeof(Word)) {
-    const Word iSep = ByteMask(Load(pcPath + iPos - sizeof(Word)), P::kSeparator);
-    if (iSep != 0) {
-      return iPos - sizeof(Word) + LastMarked(iSep) + 1;
-    }
-  }
-  while (iPos > 0 && pcPath[iPos - 1] != P::kSeparator) {
-    --iPos;
-  }
-  return iPos;
-}
-
-// What a range of a path holds: its components, its separators, whether two
-// separators stand side by side, and whether two full stops do (a cheap
-// superset of "has a .. component").
-struct Shape {
-  std::size_t iComponents = 0;
-  std::size_t iSeparators = 0;
-  bool bDoubled = false;
-  bool bDots = false;
-};
-
-// Scans [iBegin, iEnd) of the string at pcPath.
-// What a caller of Scan needs: counts of components and separators, the
-// doubled-separator flag, the two-full-stops flag. Each one left out is
-// work saved in the loop.
-enum ScanWhat : unsigned { kCounts = 1, kDoubled = 2, kDots = 4 };
-
-#if HOPWISE_FAST_SSE2
-// Sixteen bytes at a time; per-byte counts are kept in the lanes of a
-// vector (a range of a path is far shorter than 255 blocks).
-template <class P, unsigned kWhat>
-HOPWISE_INLINE Shape ScanBlocks(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
-  static_assert(P::kCapacity < 255 * kBlock, "per-lane counters would overflow");
-  const __m128i vSepByte = _mm_set1_epi8(P::kSeparator);
-  const __m128i vDotByte = _mm_set1_epi8('.');
-  const __m128i vZero = _mm_setzero_si128();
-  const __m128i vAll = _mm_set1_epi8(-1);
-  // Byte 0 of each carry is the last byte of the block before; before the
-  // range there is a separator by definition.
-  __m128i vCarrySep = _mm_cvtsi32_si128(0xFF);
-  __m128i vCarryDot = vZero;
-  __m128i vStarts = vZero;
-  __m128i vSeps = vZero;
-  __m128i vDoubled = vZero;
-  __m128i vDots = vZero;
-  auto Step = [&](__m128i vBytes, __m128i vValid, __m128i vBefore) {
-    const __m128i vSepRaw = _mm_cmpeq_epi8(vBytes, vSepByte);
-    const __m128i vSep = _mm_and_si128(vSepRaw, vValid);
-    const __m128i vSepBefore = _mm_or_si128(_mm_slli_si128(vSepRaw, 1), vBefore);
-    if ((kWhat & kCounts) != 0) {
-      vStarts = _mm_sub_epi8(vStarts, _mm_andnot_si128(vSep, _mm_and_si128(vSepBefore, vValid)));
-      vSeps = _mm_sub_epi8(vSeps, vSep);
-    }
-    if ((kWhat & kDoubled) != 0) {
-      vDoubled = _mm_or_si128(vDoubled, _mm_and_si128(vSep, vSepBefore));
-    }
-    if ((kWhat & kDots) != 0) {
-      const __m128i vDotRaw = _mm_cmpeq_epi8(vBytes, vDotByte);
-      const __m128i vDotBefore = _mm_or_si128(_mm_slli_si128(vDotRaw, 1), vCarryDot);
-      vDots = _mm_or_si128(vDots, _mm_and_si128(_mm_and_si128(vDotRaw, vValid), vDotBefore));
-      vCarryDot = _mm_srli_si128(vDotRaw, 15);
-    }
-    vCarrySep = _mm_srli_si128(vSepRaw, 15);
-  };
-  std::size_t iPos = iBegin;
-  for (; iPos + kBlock <= iEnd; iPos += kBlock) {
-    Step(LoadBlock(pcPath + iPos), vAll, vCarrySep);
-  }
-  const std::size_t iRest = iEnd - iPos;
-  if (iRest > 0) {
-    // The block that ends with the range; its first 16 - iRest bytes were
-    // seen already, and the byte before the first new one is in the block
-    // itself, except at the start of the range, where a separator is put.
-    const __m128i vValid = TailMask(iRest);
-    const __m128i vFirst = iPos == iBegin ? _mm_xor_si128(vValid, TailMask(iRest - 1)) : vZero;
-    vCarryDot = vZero;
-    Step(LoadBlock(pcPath + iEnd - kBlock), vValid, vFirst);
-  }
-  auto Sum = [&](__m128i vCounts) {
-    const __m128i vSums = _mm_sad_epu8(vCounts, vZero);
-    return static_cast<std::size_t>(_mm_cvtsi128_si32(vSums)) +
-           static_cast<std::size_t>(_mm_extract_epi16(vSums, 4));
-  };
-  Shape tmpShape;
-  if ((kWhat & kCounts) != 0) {
-    tmpShape.iComponents = Sum(vStarts);
-    tmpShape.iSeparators = Sum(vSeps);
-  }
-  tmpShape.bDoubled = _mm_movemask_epi8(vDoubled) != 0;
-  tmpShape.bDots = _mm_movemask_epi8(vDots) != 0;
-  return tmpShape;
-}
-#endif
-
-template <class P, unsigned kWhat>
-HOPWISE_INLINE Shape Scan(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
-#if HOPWISE_FAST_SSE2
-  if (iEnd >= kBlock) {
-    return ScanBlocks<P, kWhat>(pcPath, iBegin, iEnd);
-  }
-#endif
-  Shape tmpShape;
-  // The byte before the range counts as a separator, so that a component
-  // at its very start is counted.
-  Word iPrevSep = 0x80;
-  Word iPrevDot = 0;
-  Word iDoubled = 0;
-  Word iDots = 0;
-  auto Step = [&](Word iWord, Word iValid) {
-    const Word iSep = ByteMask(iWord, P::kSeparator) & iValid;
-    const Word iDot = ByteMask(iWord, '.') & iValid;
-    const Word iSepBefore = (iSep << 8) | iPrevSep;
-    tmpShape.iComponents += CountMarked(~iSep & iValid & iSepBefore);
-    tmpShape.iSeparators += CountMarked(iSep);
-    iDoubled |= iSep & iSepBefore;
-    iDots |= iDot & ((iDot << 8) | iPrevDot);
-    iPrevSep = iSep >> 56;
-    iPrevDot = iDot >> 56;
-  };
-  std::size_t iPos = iBegin;
-  for (; iPos + sizeof(Word) <= iEnd; iPos += sizeof(Word)) {
-    Step(Load(pcPath + iPos), kHigh);
-  }
-  const std::size_t iRest = iEnd - iPos;
-  if (iRest > 0 && iEnd >= sizeof(Word)) {
-    // The last iRest bytes, from a word that ends with the range: the bytes
-    // before them were counted already and are shifted out.
-    const Word iWord = Load(pcPath + iEnd - sizeof(Word)) >> (8 * (sizeof(Word) - iRest));
-    Step(iWord, kHigh & ((Word{1} << (8 * iRest)) - 1));
-  } else if (iRest > 0) {
-    bool bPrevSep = iPrevSep != 0;
-    bool bPrevDot = iPrevDot != 0;
-    for (; iPos < iEnd; ++iPos) {
-      const bool bSep = pcPath[iPos] == P::kSeparator;
-      const bool bDot = pcPath[iPos] == '.';
-      tmpShape.iComponents += (!bSep && bPrevSep) ? 1 : 0;
-      tmpShape.iSeparators += bSep ? 1 : 0;
-      iDoubled |= (bSep && bPrevSep) ? 1 : 0;
-      iDots |= (bDot && bPrevDot) ? 1 : 0;
-      bPrevSep = bSep;
-      bPrevDot = bDot;
-    }
-  }
-  tmpShape.bDoubled = iDoubled != 0;
-  tmpShape.bDots = iDots != 0;
-  return tmpShape;
-}
-
-// A range [iBegin, iEnd) of a string with separators at both ends removed.
-struct Range {
+// A trimmed range of a text; bSingle when it is known to hold no doubled
+// separator (a prepared base), so that it is written with one copy.
+struct Piece {
   std::size_t iBegin;
   std::size_t iEnd;
+  bool bSingle;
+  std::size_t Raw() const { return iEnd - iBegin; }
 };
 
 template <class P>
-HOPWISE_INLINE Range Trim(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
-  while (iBegin < iEnd && pcPath[iBegin] == P::kSeparator) {
-    ++iBegin;
-  }
-  while (iEnd > iBegin && pcPath[iEnd - 1] == P::kSeparator) {
-    --iEnd;
-  }
-  return {iBegin, iEnd};
+Piece Measure(Text tmpText, std::size_t iBegin, std::size_t iEnd) {
+  constexpr char kSep = P::kSeparator;
+  iBegin = block::SkipSeparators<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep);
+  iEnd = block::TrimEnd<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep);
+  return {iBegin, iEnd, false};
 }
 
-// A trimmed range and its length once written with single separators.
-struct Segment {
-  Range tmpRange;
-  Shape tmpShape;
-  std::size_t iLen;
-};
-
-template <class P, unsigned kWhat = kDoubled>
-HOPWISE_INLINE Segment Measure(const char* pcPath, std::size_t iBegin, std::size_t iEnd) {
-  const Range tmpRange = Trim<P>(pcPath, iBegin, iEnd);
-  const std::size_t iSize = tmpRange.iEnd - tmpRange.iBegin;
-  Shape tmpShape = Scan<P, kWhat | kDoubled>(pcPath, tmpRange.iBegin, tmpRange.iEnd);
-  std::size_t iLen = iSize;
-  if (tmpShape.bDoubled) {
-    // Rare: count what the single separators will leave.
-    const Shape tmpCounts = Scan<P, kCounts>(pcPath, tmpRange.iBegin, tmpRange.iEnd);
-    tmpShape.iComponents = tmpCounts.iComponents;
-    tmpShape.iSeparators = tmpCounts.iSeparators;
-    iLen = iSize - tmpShape.iSeparators + tmpShape.iComponents - 1;
-  }
-  return {tmpRange, tmpShape, iLen};
-}
-
-// Writes a measured segment with single separators; one memcpy unless
-// separators are doubled somewhere. Returns the cursor after it.
+// The length of a piece once written with single separators. Only asked
+// for when the raw lengths do not fit the output: a result that fits is
+// measured by writing it.
 template <class P>
-HOPWISE_INLINE char* WriteSegment(char* sOut, const char* pcPath, const Segment& tmpSegment) {
-  const char* pcBegin = pcPath + tmpSegment.tmpRange.iBegin;
-  const char* pcEnd = pcPath + tmpSegment.tmpRange.iEnd;
-  if (!tmpSegment.tmpShape.bDoubled) {
-    std::memcpy(sOut, pcBegin, tmpSegment.iLen);
-    return sOut + tmpSegment.iLen;
+std::size_t Exact(Text tmpText, const Piece& tmpPiece) {
+  return tmpPiece.bSingle ? tmpPiece.Raw()
+                          : tmpPiece.Raw() - block::CountDoubled<Block>(
+                                                 tmpText.pc, tmpText.iLen, tmpPiece.iBegin,
+                                                 tmpPiece.iEnd, P::kSeparator);
+}
+
+template <class P>
+char* Write(char* pcOut, Text tmpText, const Piece& tmpPiece) {
+  if (tmpPiece.bSingle) {
+    std::memcpy(pcOut, tmpText.pc + tmpPiece.iBegin, tmpPiece.Raw());
+    return pcOut + tmpPiece.Raw();
   }
-  // Copy each run up to a separator run, then one separator.
-  while (pcBegin < pcEnd) {
-    const char* pcSep = pcBegin;
-    while (pcSep < pcEnd && *pcSep != P::kSeparator) {
-      ++pcSep;
-    }
-    const auto iRun = static_cast<std::size_t>(pcSep - pcBegin);
-    std::memcpy(sOut, pcBegin, iRun);
-    sOut += iRun;
-    if (pcSep == pcEnd) {
-      break;
-    }
-    *sOut++ = P::kSeparator;
-    pcBegin = pcSep;
-    while (*pcBegin == P::kSeparator) {
-      ++pcBegin;
-    }
+  return block::CopySingle<Block>(pcOut, tmpText.pc, tmpText.iLen, tmpPiece.iBegin, tmpPiece.iEnd,
+                                  P::kSeparator);
+}
+
+std::ptrdiff_t Reject(char* pcOut, std::size_t iOutSize, std::size_t iLen) {
+  if (iOutSize > 0) {
+    pcOut[0] = '\0';
   }
-  return sOut;
+  return static_cast<std::ptrdiff_t>(iLen);
 }
 
 // "../../.." as far as a base can climb, to write any number of parent
@@ -451,289 +104,239 @@ struct ParentSteps {
 template <class P>
 constexpr ParentSteps<P> kParentSteps{};
 
-// The end of what is left of [0, iEnd) once its last iClimb components are
-// removed: counted a block at a time from the end.
+// What a conversion asks of its base, for the base as given and for a
+// prepared one.
+//   Compared: the text the path is compared with;
+//   StepsFrom: the components of that text that start at or after iPos;
+//   Climbed: the base without its last iClimb components, as a piece.
 template <class P>
-HOPWISE_INLINE std::size_t ClimbBack(const char* pcPath, std::size_t iEnd, std::size_t iClimb) {
-#if HOPWISE_FAST_SSE2
-  while (iClimb > 0 && iEnd >= kBlock + 1) {
-    const std::size_t iAt = iEnd - kBlock;
-    const std::uint32_t iSep = BlockBits(pcPath + iAt, P::kSeparator);
-    const std::uint32_t iSepBefore = (iSep << 1) | (pcPath[iAt - 1] == P::kSeparator ? 1U : 0U);
-    std::uint32_t iStarts = ~iSep & iSepBefore & 0xFFFFU;
-    const std::size_t iCount = CountBits16(iStarts);
-    if (iCount < iClimb) {
-      iClimb -= iCount;
-      iEnd = iAt;
-      continue;
-    }
-    for (; iClimb > 1; --iClimb) {
-      iStarts &= ~(1U << HighestBit(iStarts));
-    }
-    return iAt + HighestBit(iStarts);
-  }
-#endif
-  while (iClimb > 0 && iEnd >= sizeof(Word) + 1) {
-    const std::size_t iWordAt = iEnd - sizeof(Word);
-    const Word iSep = ByteMask(Load(pcPath + iWordAt), P::kSeparator);
-    const Word iSepBefore = (iSep << 8) | (pcPath[iWordAt - 1] == P::kSeparator ? 0x80 : 0);
-    Word iStarts = ~iSep & kHigh & iSepBefore;
-    const std::size_t iCount = CountMarked(iStarts);
-    if (iCount < iClimb) {
-      iClimb -= iCount;
-      iEnd = iWordAt;
-      continue;
-    }
-    // The iClimb-th component start from the top of this word.
-    for (; iClimb > 1; --iClimb) {
-      iStarts &= ~(Word{0x80} << (8 * LastMarked(iStarts)));
-    }
-    iEnd = iWordAt + LastMarked(iStarts);
-    iClimb = 0;
-  }
-  for (; iClimb > 0 && iEnd > 0; --iClimb) {
-    while (iEnd > 0 && pcPath[iEnd - 1] == P::kSeparator) {
-      --iEnd;
-    }
-    while (iEnd > 0 && pcPath[iEnd - 1] != P::kSeparator) {
-      --iEnd;
-    }
-  }
-  return iEnd;
+Text Compared(Text tmpBase, Text) {
+  return tmpBase;
 }
-
-// Walks the names of [iBegin, iEnd) from the last to the first, the way
-// Rel2Abs resolves them: a ".." cancels the nearest earlier name, and every
-// name that survives is passed to fnKept(start, length). Returns the ".."
-// left over, which climb out of the base.
-template <class P, class Fn>
-std::size_t ForSurvivors(const char* pcRel, std::size_t iBegin, std::size_t iEnd, Fn fnKept) {
-  std::size_t iSkip = 0;
-  while (iEnd > iBegin) {
-    std::size_t iStart = iEnd;
-    while (iStart > iBegin && pcRel[iStart - 1] != P::kSeparator) {
-      --iStart;
-    }
-    if (iEnd - iStart == 2 && pcRel[iStart] == '.' && pcRel[iStart + 1] == '.') {
-      ++iSkip;
-    } else if (iSkip > 0) {
-      --iSkip;
-    } else {
-      fnKept(iStart, iEnd - iStart);
-    }
-    iEnd = iStart;
-    while (iEnd > iBegin && pcRel[iEnd - 1] == P::kSeparator) {
-      --iEnd;
-    }
-  }
-  return iSkip;
-}
-
-bool Overlaps(const char* pcOut, std::size_t iOutSize, const char* pcIn, std::size_t iInSize) {
-  const auto iOut = reinterpret_cast<std::uintptr_t>(pcOut);
-  const auto iIn = reinterpret_cast<std::uintptr_t>(pcIn);
-  return iOut < iIn + iInSize && iIn < iOut + iOutSize;
-}
-
-std::ptrdiff_t Reject(char* pcOut, std::size_t iOutSize, std::ptrdiff_t iResult) {
-  if (iOutSize > 0) {
-    pcOut[0] = '\0';
-  }
-  return iResult;
-}
-
-// Inputs checked for length; when the output shares bytes with an input,
-// the input is copied first, as the literal implementation does.
 template <class P>
-struct Inputs {
-  const char* pcPath;
-  const char* pcBase;
-  std::size_t iPathLen;
-  std::size_t iBaseLen;
-  char acPath[P::kCapacity];
-  char acBase[P::kCapacity];
+std::size_t StepsFrom(Text, Text tmpCompared, std::size_t iPos) {
+  return block::CountComponents<Block>(tmpCompared.pc, tmpCompared.iLen, iPos, tmpCompared.iLen,
+                                       P::kSeparator);
+}
+template <class P>
+Piece Climbed(Text tmpBase, std::size_t iClimb) {
+  return Measure<P>(
+      tmpBase, 0,
+      block::ClimbBack<Block>(tmpBase.pc, tmpBase.iLen, 0, tmpBase.iLen, iClimb, P::kSeparator));
+}
+template <class P>
+Text Written(Text tmpBase) {
+  return tmpBase;
+}
 
-  bool Load(const char* pcPathIn, const char* pcBaseIn, const char* pcOut, std::size_t iOutSize) {
-    iPathLen = strnlen(pcPathIn, P::kCapacity);
-    iBaseLen = strnlen(pcBaseIn, P::kCapacity);
-    if (iPathLen >= P::kCapacity || iBaseLen >= P::kCapacity) {
-      return false;
+// The prepared text starts with a separator; a path that does not is
+// compared with what follows it, so that the layouts match.
+template <class P>
+Text Compared(const Prepared& tmpBase, Text tmpPath) {
+  const bool bLead = tmpPath.iLen > 0 && tmpPath.pc[0] == P::kSeparator;
+  return bLead ? tmpBase.tmpNorm : Text{tmpBase.tmpNorm.pc + 1, tmpBase.tmpNorm.iLen - 1};
+}
+template <class P>
+std::size_t StepsFrom(const Prepared& tmpBase, Text tmpCompared, std::size_t iPos) {
+  const auto iOffset = static_cast<std::size_t>(tmpCompared.pc - tmpBase.tmpNorm.pc);
+  return tmpBase.iComponents - tmpBase.aiBefore[iOffset + iPos];
+}
+template <class P>
+Piece Climbed(const Prepared& tmpBase, std::size_t iClimb) {
+  const std::size_t iKept = iClimb < tmpBase.iComponents ? tmpBase.iComponents - iClimb : 0;
+  return {1, tmpBase.aiEnd[iKept], true};
+}
+template <class P>
+Text Written(const Prepared& tmpBase) {
+  return tmpBase.tmpNorm;
+}
+
+template <class P, class Base>
+std::ptrdiff_t Abs2RelWith(Text tmpPath, const Base& tmpBase, char* pcOut, std::size_t iOutSize) {
+  constexpr char kSep = P::kSeparator;
+  const Text tmpCmp = Compared<P>(tmpBase, tmpPath);
+  const char* pcA = tmpPath.pc;
+  const char* pcB = tmpCmp.pc;
+  const std::size_t iLenA = tmpPath.iLen;
+  const std::size_t iLenB = tmpCmp.iLen;
+
+  // iA and iB are component starts (or ends) in path and base with the
+  // same components before them.
+  std::size_t iA = 0;
+  std::size_t iB = 0;
+  for (;;) {
+    const std::size_t iRestA = iLenA - iA;
+    const std::size_t iRestB = iLenB - iB;
+    const std::size_t iSame =
+        block::CommonPrefix<Block>(pcA + iA, pcB + iB, iRestA < iRestB ? iRestA : iRestB);
+    const std::size_t iNextA = iA + iSame;
+    const std::size_t iNextB = iB + iSame;
+    const bool bEndA = iNextA == iLenA || pcA[iNextA] == kSep;
+    const bool bEndB = iNextB == iLenB || pcB[iNextB] == kSep;
+    if (bEndA && bEndB) {
+      // One of them is used up; the last component compared is shared.
+      iA = iNextA;
+      iB = iNextB;
+      break;
     }
-    pcPath = pcPathIn;
-    pcBase = pcBaseIn;
-    if (Overlaps(pcOut, iOutSize, pcPathIn, iPathLen + 1)) {
-      std::memcpy(acPath, pcPathIn, iPathLen + 1);
-      pcPath = acPath;
+    const bool bAtStart = iSame == 0 || pcA[iNextA - 1] == kSep;
+    if (!bAtStart) {
+      // They differ inside a component: it is not shared.
+      const std::size_t iStart = block::ComponentStart<Block>(pcA, iLenA, iA, iNextA, kSep);
+      iB += iStart - iA;
+      iA = iStart;
+      break;
     }
-    if (Overlaps(pcOut, iOutSize, pcBaseIn, iBaseLen + 1)) {
-      std::memcpy(acBase, pcBaseIn, iBaseLen + 1);
-      pcBase = acBase;
+    if (bEndA == bEndB || iNextA == iLenA || iNextB == iLenB) {
+      // Different names from their first byte, or one path used up.
+      iA = iNextA;
+      iB = iNextB;
+      break;
     }
-    return true;
+    // One side has more separators here; skip them and go on.
+    iA = bEndA ? block::SkipSeparators<Block>(pcA, iLenA, iNextA, iLenA, kSep) : iNextA;
+    iB = bEndB ? block::SkipSeparators<Block>(pcB, iLenB, iNextB, iLenB, kSep) : iNextB;
   }
+
+  const std::size_t iSteps = StepsFrom<P>(tmpBase, tmpCmp, iB);
+  const Piece tmpRest = Measure<P>(tmpPath, iA, iLenA);
+  // No separator after the last parent step when nothing follows.
+  const std::size_t iBare = tmpRest.Raw() == 0 && iSteps > 0 ? 1 : 0;
+  if (3 * iSteps + tmpRest.Raw() - iBare >= iOutSize) {
+    // Only the separators a single-separator copy leaves out can make it fit.
+    const std::size_t iLen = 3 * iSteps + Exact<P>(tmpPath, tmpRest) - iBare;
+    if (iLen >= iOutSize) {
+      return Reject(pcOut, iOutSize, iLen);
+    }
+  }
+  std::memcpy(pcOut, kParentSteps<P>.acBytes, 3 * iSteps);
+  const auto iLen =
+      static_cast<std::size_t>(Write<P>(pcOut + 3 * iSteps, tmpPath, tmpRest) - pcOut) - iBare;
+  pcOut[iLen] = '\0';
+  return static_cast<std::ptrdiff_t>(iLen);
+}
+
+// A run of names of the relative path that survives.
+struct Run {
+  unsigned short iBegin;
+  unsigned short iEnd;
 };
+
+template <class P, class Base>
+std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::size_t iOutSize) {
+  constexpr char kSep = P::kSeparator;
+  const char* pcR = tmpRel.pc;
+  const std::size_t iLenR = tmpRel.iLen;
+
+  constexpr std::size_t kPattern = sizeof kParentSteps<P>.acBytes;
+  const std::size_t iRun =
+      block::CommonPrefix<Block>(pcR, kParentSteps<P>.acBytes, iLenR < kPattern ? iLenR : kPattern);
+  std::size_t iClimb = iRun / 3;
+  std::size_t iPos = block::SkipSeparators<Block>(pcR, iLenR, 3 * iClimb, iLenR, kSep);
+
+  // Runs of names between ".." components; each ".." takes the last name
+  // kept, or climbs.
+  Run aRuns[P::kCapacity / 2 + 1];
+  std::size_t iRuns = 0;
+  std::size_t iDotDot = block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
+  if (iDotDot == iLenR) {
+    const std::size_t iStop = block::TrimEnd<Block>(pcR, iLenR, iPos, iLenR, kSep);
+    if (iStop > iPos) {
+      aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
+    }
+  } else {
+    // Every question from here on is answered from marks made in one pass.
+    const block::ComponentMarks<Block, P::kCapacity> tmpMarks(pcR, iLenR, iPos, iLenR, kSep);
+    for (;;) {
+      const std::size_t iStop = tmpMarks.TrimEnd(iPos, iDotDot);
+      if (iStop > iPos) {
+        aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
+      }
+      if (iDotDot == iLenR) {
+        break;
+      }
+      if (iRuns == 0) {
+        ++iClimb;
+      } else {
+        Run& tmpLast = aRuns[iRuns - 1];
+        const std::size_t iName = tmpMarks.PrevStart(tmpLast.iBegin, tmpLast.iEnd);
+        const std::size_t iKept = tmpMarks.TrimEnd(tmpLast.iBegin, iName);
+        if (iKept == tmpLast.iBegin) {
+          --iRuns;
+        } else {
+          tmpLast.iEnd = static_cast<unsigned short>(iKept);
+        }
+      }
+      iPos = tmpMarks.NextStart(iDotDot + 2);
+      iDotDot = tmpMarks.NextDotDot(iPos);
+    }
+  }
+  auto RunPiece = [&](std::size_t iIndex) {
+    return Piece{aRuns[iIndex].iBegin, aRuns[iIndex].iEnd, false};
+  };
+  std::size_t iNamesRaw = iRuns > 0 ? iRuns - 1 : 0;
+  for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {
+    iNamesRaw += RunPiece(iTmp).Raw();
+  }
+
+  const Piece tmpKept = Climbed<P>(tmpBase, iClimb);
+  // A trimmed piece is empty exactly when its single-separator copy is.
+  const bool bJoin = tmpKept.Raw() > 0 && iNamesRaw > 0;
+  const std::size_t iFixed = std::size_t{P::kRooted ? 1U : 0U} + (bJoin ? 1U : 0U);
+  if (iFixed + tmpKept.Raw() + iNamesRaw >= iOutSize) {
+    // Only the separators a single-separator copy leaves out can make it fit.
+    std::size_t iLen = iFixed + Exact<P>(Written<P>(tmpBase), tmpKept) + iNamesRaw;
+    for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {
+      iLen -= RunPiece(iTmp).Raw() - Exact<P>(tmpRel, RunPiece(iTmp));
+    }
+    if (iLen >= iOutSize) {
+      return Reject(pcOut, iOutSize, iLen);
+    }
+  }
+  char* pcTo = pcOut;
+  if (P::kRooted) {
+    *pcTo++ = kSep;
+  }
+  pcTo = Write<P>(pcTo, Written<P>(tmpBase), tmpKept);
+  if (bJoin) {
+    *pcTo++ = kSep;
+  }
+  for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {
+    if (iTmp > 0) {
+      *pcTo++ = kSep;
+    }
+    pcTo = Write<P>(pcTo, tmpRel, RunPiece(iTmp));
+  }
+  *pcTo = '\0';
+  return pcTo - pcOut;
+}
 
 }  // namespace
 
 template <class P>
-std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
-                       const char* pcCurrDir) {
-  Inputs<P> tmpIn;  // the copies inside are filled only when the output overlaps
-  if (!tmpIn.Load(pcAbsPath, pcCurrDir, pcRelPath, iOutSize)) {
-    return Reject(pcRelPath, iOutSize, kInputTooLong);
-  }
-  const char* pcAbs = tmpIn.pcPath;
-  const char* pcCurr = tmpIn.pcBase;
-  const std::size_t iAbsLen = tmpIn.iPathLen;
-  const std::size_t iCurrLen = tmpIn.iBaseLen;
-  constexpr char kSep = P::kSeparator;
-
-  // Identical bytes are identical components, up to the last component
-  // boundary inside the common prefix.
-  const std::size_t iCommon = CommonPrefix(pcAbs, pcCurr, iAbsLen < iCurrLen ? iAbsLen : iCurrLen);
-  const bool bAbsEnds = iCommon == iAbsLen || pcAbs[iCommon] == kSep;
-  const bool bCurrEnds = iCommon == iCurrLen || pcCurr[iCommon] == kSep;
-  std::size_t iA = iCommon;
-  std::size_t iB = iCommon;
-  if (!(bAbsEnds && bCurrEnds)) {
-    // The component that holds the first difference differs, unless it
-    // starts right there and one side only has more separators before it
-    // ("/a//b" against "/a/b"); then compare component by component.
-    iA = iB = ComponentStart<P>(pcAbs, iCommon);
-    const bool bLayout =
-        iA == iCommon && (bAbsEnds || bCurrEnds) && iCommon < iAbsLen && iCommon < iCurrLen;
-    if (bLayout) {
-      for (;;) {
-        while (iA < iAbsLen && pcAbs[iA] == kSep) {
-          ++iA;
-        }
-        while (iB < iCurrLen && pcCurr[iB] == kSep) {
-          ++iB;
-        }
-        if (iA == iAbsLen || iB == iCurrLen) {
-          break;
-        }
-        std::size_t iTmp = 0;
-        while (iA + iTmp < iAbsLen && iB + iTmp < iCurrLen &&
-               pcAbs[iA + iTmp] == pcCurr[iB + iTmp] && pcAbs[iA + iTmp] != kSep) {
-          ++iTmp;
-        }
-        const bool bAbsDone = iA + iTmp == iAbsLen || pcAbs[iA + iTmp] == kSep;
-        const bool bCurrDone = iB + iTmp == iCurrLen || pcCurr[iB + iTmp] == kSep;
-        if (!(bAbsDone && bCurrDone)) {
-          break;
-        }
-        iA += iTmp;
-        iB += iTmp;
-      }
-    }
-  }
-
-  const std::size_t iSteps = Scan<P, kCounts>(pcCurr, iB, iCurrLen).iComponents;
-  const Segment tmpRest = Measure<P>(pcAbs, iA, iAbsLen);
-  std::size_t iLen = 3 * iSteps + tmpRest.iLen;
-  if (tmpRest.iLen == 0 && iSteps > 0) {
-    --iLen;  // no separator after the last parent step
-  }
-  if (iLen >= iOutSize) {
-    return Reject(pcRelPath, iOutSize, static_cast<std::ptrdiff_t>(iLen));
-  }
-  char* sOut = pcRelPath;
-  std::memcpy(sOut, kParentSteps<P>.acBytes, 3 * iSteps);
-  sOut += 3 * iSteps;
-  WriteSegment<P>(sOut, pcAbs, tmpRest);
-  pcRelPath[iLen] = '\0';
-  return static_cast<std::ptrdiff_t>(iLen);
+std::ptrdiff_t Abs2Rel(Text tmpPath, Text tmpBase, char* pcOut, std::size_t iOutSize) {
+  return Abs2RelWith<P>(tmpPath, tmpBase, pcOut, iOutSize);
 }
-
 template <class P>
-std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
-                       const char* pcCurrDir) {
-  Inputs<P> tmpIn;  // the copies inside are filled only when the output overlaps
-  if (!tmpIn.Load(pcRelPath, pcCurrDir, pcAbsPath, iOutSize)) {
-    return Reject(pcAbsPath, iOutSize, kInputTooLong);
-  }
-  const char* pcRel = tmpIn.pcPath;
-  const char* pcCurr = tmpIn.pcBase;
-  const std::size_t iRelLen = tmpIn.iPathLen;
-  constexpr char kSep = P::kSeparator;
-
-  // Leading ".." components climb out of the base. A plain run of "../"
-  // is matched against the parent-step pattern a block at a time.
-  constexpr std::size_t kPattern = sizeof kParentSteps<P>.acBytes;
-  const std::size_t iRun =
-      CommonPrefix(pcRel, kParentSteps<P>.acBytes, iRelLen < kPattern ? iRelLen : kPattern);
-  std::size_t iClimb = iRun / 3;
-  std::size_t iR = 3 * iClimb;
-  for (;;) {
-    while (iR < iRelLen && pcRel[iR] == kSep) {
-      ++iR;
-    }
-    if (iR + 2 <= iRelLen && pcRel[iR] == '.' && pcRel[iR + 1] == '.' &&
-        (iR + 2 == iRelLen || pcRel[iR + 2] == kSep)) {
-      ++iClimb;
-      iR += 2;
-    } else {
-      break;
-    }
-  }
-
-  // The names after them. Without a ".." among them (the usual case) they
-  // all survive and are one segment; otherwise walk them backwards.
-  const Segment tmpNames = Measure<P, kDots>(pcRel, iR, iRelLen);
-  const bool bPlain = !tmpNames.tmpShape.bDots;
-  std::size_t iNamesLen = tmpNames.iLen;
-  if (!bPlain) {
-    std::size_t iKept = 0;
-    std::size_t iKeptBytes = 0;
-    iClimb += ForSurvivors<P>(pcRel, tmpNames.tmpRange.iBegin, tmpNames.tmpRange.iEnd,
-                              [&](std::size_t, std::size_t iNameLen) {
-                                ++iKept;
-                                iKeptBytes += iNameLen;
-                              });
-    iNamesLen = iKept > 0 ? iKeptBytes + iKept - 1 : 0;
-  }
-
-  // The base without the components climbed out of, taken from its end.
-  const Segment tmpBase = Measure<P>(pcCurr, 0, ClimbBack<P>(pcCurr, tmpIn.iBaseLen, iClimb));
-
-  std::size_t iLen = (P::kRooted ? 1 : 0) + tmpBase.iLen + iNamesLen;
-  if (tmpBase.iLen > 0 && iNamesLen > 0) {
-    ++iLen;
-  }
-  if (iLen >= iOutSize) {
-    return Reject(pcAbsPath, iOutSize, static_cast<std::ptrdiff_t>(iLen));
-  }
-
-  char* sOut = pcAbsPath;
-  if (P::kRooted) {
-    *sOut++ = kSep;
-  }
-  sOut = WriteSegment<P>(sOut, pcCurr, tmpBase);
-  if (tmpBase.iLen > 0 && iNamesLen > 0) {
-    *sOut++ = kSep;
-  }
-  if (bPlain) {
-    WriteSegment<P>(sOut, pcRel, tmpNames);
-  } else {
-    // Surviving names, written from the end backwards.
-    char* sBack = pcAbsPath + iLen;
-    ForSurvivors<P>(pcRel, tmpNames.tmpRange.iBegin, tmpNames.tmpRange.iEnd,
-                    [&](std::size_t iStart, std::size_t iNameLen) {
-                      if (sBack != pcAbsPath + iLen) {
-                        *--sBack = kSep;
-                      }
-                      sBack -= iNameLen;
-                      std::memcpy(sBack, pcRel + iStart, iNameLen);
-                    });
-  }
-  pcAbsPath[iLen] = '\0';
-  return static_cast<std::ptrdiff_t>(iLen);
+std::ptrdiff_t Abs2Rel(Text tmpPath, const Prepared& tmpBase, char* pcOut, std::size_t iOutSize) {
+  return Abs2RelWith<P>(tmpPath, tmpBase, pcOut, iOutSize);
+}
+template <class P>
+std::ptrdiff_t Rel2Abs(Text tmpPath, Text tmpBase, char* pcOut, std::size_t iOutSize) {
+  return Rel2AbsWith<P>(tmpPath, tmpBase, pcOut, iOutSize);
+}
+template <class P>
+std::ptrdiff_t Rel2Abs(Text tmpPath, const Prepared& tmpBase, char* pcOut, std::size_t iOutSize) {
+  return Rel2AbsWith<P>(tmpPath, tmpBase, pcOut, iOutSize);
 }
 
-template std::ptrdiff_t Abs2Rel<Posix>(const char*, char*, std::size_t, const char*);
-template std::ptrdiff_t Abs2Rel<Win32>(const char*, char*, std::size_t, const char*);
-template std::ptrdiff_t Rel2Abs<Posix>(const char*, char*, std::size_t, const char*);
-template std::ptrdiff_t Rel2Abs<Win32>(const char*, char*, std::size_t, const char*);
+#define HOPWISE_FAST_PROFILE(P)                                                  \
+  template std::ptrdiff_t Abs2Rel<P>(Text, Text, char*, std::size_t);            \
+  template std::ptrdiff_t Abs2Rel<P>(Text, const Prepared&, char*, std::size_t); \
+  template std::ptrdiff_t Rel2Abs<P>(Text, Text, char*, std::size_t);            \
+  template std::ptrdiff_t Rel2Abs<P>(Text, const Prepared&, char*, std::size_t);
+HOPWISE_FAST_PROFILE(Posix)
+HOPWISE_FAST_PROFILE(Win32)
+#undef HOPWISE_FAST_PROFILE
 
 }  // namespace hopwise::fast

@@ -1,8 +1,10 @@
 #include "hopwise/hopwise.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "fast.h"
+#include "scan.h"
 
 namespace hopwise {
 namespace {
@@ -20,32 +22,82 @@ std::ptrdiff_t Check(std::string_view sView) {
   if (sView.size() >= P::kCapacity) {
     return kInputTooLong;
   }
-  if (std::memchr(sView.data(), '\0', sView.size()) != nullptr) {
+  if (!sView.empty() && std::memchr(sView.data(), '\0', sView.size()) != nullptr) {
     return kInputHasNul;
   }
   return 0;
 }
 
-// A checked view as a terminated string in acOut.
-template <class P>
-const char* Terminate(std::string_view sView, char (&acOut)[P::kCapacity]) {
-  std::memcpy(acOut, sView.data(), sView.size());
-  acOut[sView.size()] = '\0';
-  return acOut;
+bool Overlaps(const char* pcOut, std::size_t iOutSize, const char* pcIn, std::size_t iInSize) {
+  const auto iOut = reinterpret_cast<std::uintptr_t>(pcOut);
+  const auto iIn = reinterpret_cast<std::uintptr_t>(pcIn);
+  return iOut < iIn + iInSize && iIn < iOut + iOutSize;
 }
+
+// An input as a text: the caller's bytes, or a copy of them in acCopy when
+// they share bytes with the output, which is written only after every
+// input has been read.
+template <class P>
+fast::Text Hold(std::string_view sView, char (&acCopy)[P::kCapacity], const char* pcOut,
+                std::size_t iOutSize) {
+  if (sView.empty()) {
+    return {"", 0};
+  }
+  if (Overlaps(pcOut, iOutSize, sView.data(), sView.size())) {
+    std::memcpy(acCopy, sView.data(), sView.size());
+    return {acCopy, sView.size()};
+  }
+  return {sView.data(), sView.size()};
+}
+
+// A terminated string of at most capacity - 1 bytes as a view, never read
+// past the capacity; false when it is longer.
+template <class P>
+bool Bound(const char* pcIn, std::string_view& sView) {
+  const std::size_t iLen = strnlen(pcIn, P::kCapacity);
+  sView = std::string_view(pcIn, iLen);
+  return iLen < P::kCapacity;
+}
+
+// The conversions of the length forms and of BaseDir once the inputs are
+// checked.
+template <class P, class Fn>
+std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, char* pcOut,
+                       std::size_t iOutSize, Fn fnConvert) {
+  char acPath[P::kCapacity];
+  char acBase[P::kCapacity];
+  const fast::Text tmpPath = Hold<P>(sPath, acPath, pcOut, iOutSize);
+  const fast::Text tmpBase = Hold<P>(sBase, acBase, pcOut, iOutSize);
+  return fnConvert(tmpPath, tmpBase, pcOut, iOutSize);
+}
+
+template <class P>
+constexpr std::ptrdiff_t (*kAbs2Rel)(fast::Text, fast::Text, char*, std::size_t) = fast::Abs2Rel<P>;
+template <class P>
+constexpr std::ptrdiff_t (*kRel2Abs)(fast::Text, fast::Text, char*, std::size_t) = fast::Rel2Abs<P>;
 
 }  // namespace
 
 template <class P>
 std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
                        const char* pcCurrDir) {
-  return fast::Abs2Rel<P>(pcAbsPath, pcRelPath, iOutSize, pcCurrDir);
+  std::string_view sPath;
+  std::string_view sBase;
+  if (!Bound<P>(pcAbsPath, sPath) || !Bound<P>(pcCurrDir, sBase)) {
+    return Reject(pcRelPath, iOutSize, kInputTooLong);
+  }
+  return Convert<P>(sPath, sBase, pcRelPath, iOutSize, kAbs2Rel<P>);
 }
 
 template <class P>
 std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
                        const char* pcCurrDir) {
-  return fast::Rel2Abs<P>(pcRelPath, pcAbsPath, iOutSize, pcCurrDir);
+  std::string_view sPath;
+  std::string_view sBase;
+  if (!Bound<P>(pcRelPath, sPath) || !Bound<P>(pcCurrDir, sBase)) {
+    return Reject(pcAbsPath, iOutSize, kInputTooLong);
+  }
+  return Convert<P>(sPath, sBase, pcAbsPath, iOutSize, kRel2Abs<P>);
 }
 
 // The three-pointer forms trust their output to be a buffer of the working
@@ -65,43 +117,80 @@ char* Rel2Abs(char* pcRelPath, char* pcAbsPath, char* pcCurrDir) {
 template <class P>
 std::ptrdiff_t Abs2Rel(std::string_view sAbsPath, char* pcRelPath, std::size_t iOutSize,
                        std::string_view sCurrDir) {
-  return BaseDir<P>(sCurrDir).Abs2Rel(sAbsPath, pcRelPath, iOutSize);
+  const std::ptrdiff_t iCheck = Check<P>(sAbsPath);
+  const std::ptrdiff_t iBaseCheck = iCheck != 0 ? iCheck : Check<P>(sCurrDir);
+  if (iBaseCheck != 0) {
+    return Reject(pcRelPath, iOutSize, iBaseCheck);
+  }
+  return Convert<P>(sAbsPath, sCurrDir, pcRelPath, iOutSize, kAbs2Rel<P>);
 }
 
 template <class P>
 std::ptrdiff_t Rel2Abs(std::string_view sRelPath, char* pcAbsPath, std::size_t iOutSize,
                        std::string_view sCurrDir) {
-  return BaseDir<P>(sCurrDir).Rel2Abs(sRelPath, pcAbsPath, iOutSize);
+  const std::ptrdiff_t iCheck = Check<P>(sRelPath);
+  const std::ptrdiff_t iBaseCheck = iCheck != 0 ? iCheck : Check<P>(sCurrDir);
+  if (iBaseCheck != 0) {
+    return Reject(pcAbsPath, iOutSize, iBaseCheck);
+  }
+  return Convert<P>(sRelPath, sCurrDir, pcAbsPath, iOutSize, kRel2Abs<P>);
 }
 
+// The base is copied, then written once more with single separators after
+// one leading separator; the component boundaries of that form are what
+// the conversions look up.
 template <class P>
-BaseDir<P>::BaseDir(std::string_view sCurrDir) noexcept : acBase(), iStatus(Check<P>(sCurrDir)) {
-  if (iStatus == 0) {
+BaseDir<P>::BaseDir(std::string_view sCurrDir) noexcept : iStatus(Check<P>(sCurrDir)) {
+  using Block = block::ActiveBlock;
+  constexpr char kSep = P::kSeparator;
+  acNorm[0] = kSep;
+  iNormLen = 1;
+  if (iStatus == 0 && !sCurrDir.empty()) {
     iLen = sCurrDir.size();
-    Terminate<P>(sCurrDir, acBase);
+    std::memcpy(acBase, sCurrDir.data(), iLen);
+    const std::size_t iBegin = block::SkipSeparators<Block>(acBase, iLen, 0, iLen, kSep);
+    const std::size_t iEnd = block::TrimEnd<Block>(acBase, iLen, iBegin, iLen, kSep);
+    iNormLen = static_cast<std::size_t>(
+        block::CopySingle<Block>(acNorm + 1, acBase, iLen, iBegin, iEnd, kSep) - acNorm);
+  }
+  aiEnd[0] = 1;
+  for (std::size_t iTmp = 0; iTmp <= iNormLen; ++iTmp) {
+    aiBefore[iTmp] = static_cast<unsigned char>(iComponents);
+    if (iTmp < iNormLen && acNorm[iTmp] != kSep) {
+      if (acNorm[iTmp - 1] == kSep) {
+        ++iComponents;
+      }
+      if (iTmp + 1 == iNormLen || acNorm[iTmp + 1] == kSep) {
+        aiEnd[iComponents] = static_cast<unsigned short>(iTmp + 1);
+      }
+    }
   }
 }
 
 template <class P>
 std::ptrdiff_t BaseDir<P>::Abs2Rel(std::string_view sAbsPath, char* pcRelPath,
                                    std::size_t iOutSize) const noexcept {
-  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : Check<P>(sAbsPath);
+  const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : Check<P>(sAbsPath);
   if (iCheck != 0) {
     return Reject(pcRelPath, iOutSize, iCheck);
   }
   char acPath[P::kCapacity];
-  return fast::Abs2Rel<P>(Terminate<P>(sAbsPath, acPath), pcRelPath, iOutSize, acBase);
+  const fast::Prepared tmpBase{{acNorm, iNormLen}, iComponents, aiEnd, aiBefore};
+  return fast::Abs2Rel<P>(Hold<P>(sAbsPath, acPath, pcRelPath, iOutSize), tmpBase, pcRelPath,
+                          iOutSize);
 }
 
 template <class P>
 std::ptrdiff_t BaseDir<P>::Rel2Abs(std::string_view sRelPath, char* pcAbsPath,
                                    std::size_t iOutSize) const noexcept {
-  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : Check<P>(sRelPath);
+  const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : Check<P>(sRelPath);
   if (iCheck != 0) {
     return Reject(pcAbsPath, iOutSize, iCheck);
   }
   char acPath[P::kCapacity];
-  return fast::Rel2Abs<P>(Terminate<P>(sRelPath, acPath), pcAbsPath, iOutSize, acBase);
+  const fast::Prepared tmpBase{{acNorm, iNormLen}, iComponents, aiEnd, aiBefore};
+  return fast::Rel2Abs<P>(Hold<P>(sRelPath, acPath, pcAbsPath, iOutSize), tmpBase, pcAbsPath,
+                          iOutSize);
 }
 
 #define HOPWISE_INSTANTIATE_PROFILE(P)                                                        \

@@ -1,5 +1,6 @@
 // Heap allocations per conversion, counted by replacing the global operator
-// new: exactly zero for the fast and the literal implementation. A program
+// new: exactly zero for the fast and the literal implementation, in every
+// form, a prepared base's construction included. A program
 // of its own, since the replacement counts for everything linked with it.
 #include <gtest/gtest.h>
 
@@ -7,11 +8,12 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hopwise/hopwise.h"
 #include "hopwise/reference.h"
-#include "support.h"
+#include "hopwise/test_support.h"
 
 namespace {
 std::atomic<long> iAllocations{0};
@@ -48,11 +50,20 @@ void ExpectNoAllocation(unsigned iSeed) {
   char acPath[P::kCapacity];
   char acBase[P::kCapacity];
 
+  // A NUL byte inside a view.
+  tmpPairs.emplace_back(std::string("/a\0b", 4), "/a");
+
   const long iBefore = iAllocations.load();
   for (const auto& [sPath, sBase] : tmpPairs) {
+    const std::string_view sPathView(sPath);
+    const hopwise::BaseDir<P> tmpBase(sBase);
     for (std::size_t iSize : {P::kCapacity, std::size_t{3}}) {
       hopwise::Abs2Rel<P>(sPath.c_str(), acOut.data(), iSize, sBase.c_str());
       hopwise::Rel2Abs<P>(sPath.c_str(), acOut.data(), iSize, sBase.c_str());
+      hopwise::Abs2Rel<P>(sPathView, acOut.data(), iSize, std::string_view(sBase));
+      hopwise::Rel2Abs<P>(sPathView, acOut.data(), iSize, std::string_view(sBase));
+      tmpBase.Abs2Rel(sPathView, acOut.data(), iSize);
+      tmpBase.Rel2Abs(sPathView, acOut.data(), iSize);
       hopwise::reference::Abs2Rel<P>(sPath.c_str(), acOut.data(), iSize, sBase.c_str());
       hopwise::reference::Rel2Abs<P>(sPath.c_str(), acOut.data(), iSize, sBase.c_str());
     }

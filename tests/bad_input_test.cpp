@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hopwise/hopwise.h"
-#include "support.h"
+#include "hopwise/test_support.h"
 
 namespace {
 
@@ -150,6 +150,65 @@ void CheckSizedAliasing() {
 TEST(BadInput, SizedOutputMayBeAnInput) {
   CheckSizedAliasing<Posix>();
   CheckSizedAliasing<Win32>();
+}
+
+// The forms that take views refuse an input longer than capacity - 1 bytes
+// or holding a NUL byte, with the reason and "": the length form looks at
+// the path before the base, a prepared base at itself when it is built, and
+// then refuses every conversion with that reason.
+TEST(BadInput, ViewsTable) {
+  using hopwise::kInputHasNul;
+  using hopwise::test::Form;
+  using namespace std::string_literals;
+  constexpr Form kL = Form::kLengths;
+  constexpr Form kB = Form::kPrepared;
+  const std::string sLong(Posix::kCapacity, 'a');
+  const std::string sLongest(Posix::kCapacity - 1, 'a');
+  struct ViewRow {
+    const char* pcWhat;
+    Form eForm;
+    std::string sPath;
+    std::string sBase;
+    std::ptrdiff_t iExpected;
+  };
+  const std::vector<ViewRow> kRows = {
+      {"NUL in the path", kL, "/a\0b"s, "/a", kInputHasNul},
+      {"NUL in the base", kL, "/a/b", "/a\0"s, kInputHasNul},
+      {"NUL as the whole path", kL, "\0"s, "/", kInputHasNul},
+      {"path too long and base with NUL: the path first", kL, sLong, "/\0"s, kInputTooLong},
+      {"path with NUL and base too long: the path first", kL, "\0"s, sLong, kInputHasNul},
+      {"capacity - 1 bytes fit", kL, sLongest, "/", static_cast<std::ptrdiff_t>(sLongest.size())},
+      {"a prepared base with NUL", kB, "/a", "/a\0b"s, kInputHasNul},
+      {"a prepared base too long, the path with NUL", kB, "\0"s, sLong, kInputTooLong},
+      {"a good prepared base, the path with NUL", kB, "/x\0"s, "/a", kInputHasNul},
+      {"a good prepared base, the path too long", kB, sLong, "/a", kInputTooLong},
+  };
+  for (const auto& tmpRow : kRows) {
+    SCOPED_TRACE(tmpRow.pcWhat);
+    for (Op op : {Op::kAbs2Rel, Op::kRel2Abs}) {
+      SentinelBuffer tmpOut(Posix::kCapacity);
+      const std::ptrdiff_t iRet = hopwise::test::Convert<Posix>(
+          op, tmpRow.eForm, tmpRow.sPath, tmpOut.Data(), Posix::kCapacity, tmpRow.sBase);
+      if (tmpRow.iExpected >= 0) {
+        EXPECT_GE(iRet, 0);
+        continue;
+      }
+      EXPECT_EQ(iRet, tmpRow.iExpected);
+      EXPECT_EQ(tmpOut.Data()[0], '\0');
+      EXPECT_EQ(tmpOut.FirstTouchedFrom(1), -1);
+    }
+  }
+
+  // What a refused base reports of itself.
+  const hopwise::BaseDir<Posix> tmpNul("/a\0b"s);
+  EXPECT_EQ(tmpNul.Status(), kInputHasNul);
+  EXPECT_EQ(tmpNul.View(), "");
+  const hopwise::BaseDir<Win32> tmpLong(std::string(Win32::kCapacity, 'a'));
+  EXPECT_EQ(tmpLong.Status(), kInputTooLong);
+  EXPECT_EQ(tmpLong.View(), "");
+  const hopwise::BaseDir<Posix> tmpGood("/a//b/");
+  EXPECT_EQ(tmpGood.Status(), 0);
+  EXPECT_EQ(tmpGood.View(), "/a//b/");
 }
 
 }  // namespace

@@ -5,26 +5,30 @@
 #include <vector>
 
 #include "hopwise/hopwise.h"
-#include "support.h"
+#include "hopwise/test_support.h"
 
 namespace {
 
 using hopwise::Posix;
 using hopwise::Win32;
 using hopwise::test::Convert;
+using hopwise::test::Form;
 using hopwise::test::Op;
 using hopwise::test::SentinelBuffer;
 
 struct Case {
+  bool bWin32;
+  Op op;
   const char* pcBase;
   const char* pcPath;
   const char* pcExpected;
 };
 
-// Runs one case through the sized and the three-pointer form: same result,
-// inputs unchanged, nothing written past the terminator.
+// Runs one case through every form: same result, inputs unchanged, nothing
+// written past the terminator.
 template <class P>
-void ExpectConversion(Op op, const Case& tmpCase) {
+void ExpectConversion(const Case& tmpCase) {
+  const Op op = tmpCase.op;
   SCOPED_TRACE(std::string(hopwise::test::OpName(op)) + "<" + P::kName + ">(\"" + tmpCase.pcPath +
                "\", base \"" + tmpCase.pcBase + "\")");
   const std::string sBase = tmpCase.pcBase;
@@ -45,83 +49,83 @@ void ExpectConversion(Op op, const Case& tmpCase) {
 
   EXPECT_STREQ(acBase.data(), sBase.c_str());
   EXPECT_STREQ(acPath.data(), sPath.c_str());
+
+  for (Form eForm : {Form::kLengths, Form::kPrepared}) {
+    SentinelBuffer tmpView(P::kCapacity);
+    EXPECT_EQ(Convert<P>(op, eForm, sPath, tmpView.Data(), P::kCapacity, sBase),
+              static_cast<std::ptrdiff_t>(iLen))
+        << FormName(eForm);
+    EXPECT_STREQ(tmpView.Data(), tmpCase.pcExpected) << FormName(eForm);
+    EXPECT_EQ(tmpView.FirstTouchedFrom(iLen + 1), -1) << FormName(eForm);
+  }
 }
 
-TEST(Abs2Rel, Posix) {
+TEST(Conversion, Table) {
+  constexpr bool kP = false;
+  constexpr bool kW = true;
+  constexpr Op kA = Op::kAbs2Rel;
+  constexpr Op kR = Op::kRel2Abs;
+  // Profile, conversion, base, path, result.
   const Case kCases[] = {
-      {"/a/b", "/a/b", ""},
-      {"/a/b/c", "/a", "../.."},
-      {"/a", "/a/b/c", "b/c"},
-      {"/", "/x/y", "x/y"},
-      {"/x/y", "/", "../.."},
-      {"/", "/", ""},
-      {"", "", ""},
-      {"/a//b/", "/a/b/c", "c"},
-      {"/a/b", "/a/b//", ""},
+      {kP, kA, "/a/b", "/a/b", ""},
+      {kP, kA, "/a/b/c", "/a", "../.."},
+      {kP, kA, "/a", "/a/b/c", "b/c"},
+      {kP, kA, "/", "/x/y", "x/y"},
+      {kP, kA, "/x/y", "/", "../.."},
+      {kP, kA, "/", "/", ""},
+      {kP, kA, "", "", ""},
+      {kP, kA, "/a//b/", "/a/b/c", "c"},
+      {kP, kA, "/a/b", "/a/b//", ""},
       // An equal name below the first difference is not common.
-      {"/home/u1/src", "/home/u2/src/file", "../../u2/src/file"},
-      {"/a/X/c/Y", "/a/P/c/Q", "../../../P/c/Q"},
-      {"/cygdrive/d/src/work", "/cygdrive/d/vesk/../temp.txt", "../../vesk/../temp.txt"},
-      {"/cygdrive/d/src/work", "/cygdrive/d/temp", "../../temp"},
-      {"/a/b/..", "/a/c", "../../c"},
+      {kP, kA, "/home/u1/src", "/home/u2/src/file", "../../u2/src/file"},
+      {kP, kA, "/a/X/c/Y", "/a/P/c/Q", "../../../P/c/Q"},
+      {kP, kA, "/cygdrive/d/src/work", "/cygdrive/d/vesk/../temp.txt", "../../vesk/../temp.txt"},
+      {kP, kA, "/cygdrive/d/src/work", "/cygdrive/d/temp", "../../temp"},
+      {kP, kA, "/a/b/..", "/a/c", "../../c"},
       // A relative input reads as if it began with the separator.
-      {"/a", "a/b", "b"},
-      {"a/b", "/a/c", "../c"},
-      {"/a", "/a/C:\\temp", "C:\\temp"},
-      {"/A", "/a", "../a"},
-  };
-  for (const auto& tmpCase : kCases) {
-    ExpectConversion<Posix>(Op::kAbs2Rel, tmpCase);
-  }
-}
-
-TEST(Abs2Rel, Win32) {
-  const Case kCases[] = {
-      {"D:\\src\\work", "D:\\vesk\\dravo\\vesk.txt", "..\\..\\vesk\\dravo\\vesk.txt"},
-      {"D:\\src\\work", "C:\\temp", "..\\..\\..\\C:\\temp"},
-      {"D:\\x", "d:\\x\\y", "..\\..\\d:\\x\\y"},
-      {"D:\\a", "D:\\a", ""},
-      {"D:\\a", "D:\\a/b\\c", "..\\a/b\\c"},
-      {"C:\\", "C:\\temp\\", "temp"},
-  };
-  for (const auto& tmpCase : kCases) {
-    ExpectConversion<Win32>(Op::kAbs2Rel, tmpCase);
-  }
-}
-
-TEST(Rel2Abs, Posix) {
-  const Case kCases[] = {
-      {"/a//b/", "", "/a/b"},
-      {"/a/b", "../c", "/a/c"},
-      {"/a", "./b", "/a/./b"},
-      {"/a", "../../x", "/x"},
+      {kP, kA, "/a", "a/b", "b"},
+      {kP, kA, "a/b", "/a/c", "../c"},
+      {kP, kA, "/a", "/a/C:\\temp", "C:\\temp"},
+      {kP, kA, "/A", "/a", "../a"},
+      // Full stops inside names, and ".." as a name of the path.
+      {kP, kA, "/a/mod..ule", "/a/mod..ule/../x", "../x"},
+      {kP, kA, "/a/file...cpp", "/a/file..cpp", "../file..cpp"},
+      {kW, kA, "D:\\src\\work", "D:\\vesk\\dravo\\vesk.txt", "..\\..\\vesk\\dravo\\vesk.txt"},
+      {kW, kA, "D:\\src\\work", "C:\\temp", "..\\..\\..\\C:\\temp"},
+      {kW, kA, "D:\\x", "d:\\x\\y", "..\\..\\d:\\x\\y"},
+      {kW, kA, "D:\\a", "D:\\a", ""},
+      {kW, kA, "D:\\a", "D:\\a/b\\c", "..\\a/b\\c"},
+      {kW, kA, "C:\\", "C:\\temp\\", "temp"},
+      {kP, kR, "/a//b/", "", "/a/b"},
+      {kP, kR, "/a/b", "../c", "/a/c"},
+      {kP, kR, "/a", "./b", "/a/./b"},
+      {kP, kR, "/a", "../../x", "/x"},
       // No component left: the root.
-      {"/a", "..", "/"},
-      {"/", "", "/"},
-      {"", "", "/"},
-      {"/a/b/..", "", "/a/b/.."},
-      {"/a/b/..", "..", "/a/b"},
-      {"/a", ".../x", "/a/.../x"},
-      {"/a", "/b", "/a/b"},
-      {"/a", "b//c/", "/a/b/c"},
-      {"/cygdrive/d/src/work", "../../vesk/../temp.txt", "/cygdrive/d/temp.txt"},
-  };
-  for (const auto& tmpCase : kCases) {
-    ExpectConversion<Posix>(Op::kRel2Abs, tmpCase);
-  }
-}
-
-TEST(Rel2Abs, Win32) {
-  const Case kCases[] = {
-      {"D:\\src\\work", "..\\..\\..\\C:\\temp", "C:\\temp"},
+      {kP, kR, "/a", "..", "/"},
+      {kP, kR, "/", "", "/"},
+      {kP, kR, "", "", "/"},
+      {kP, kR, "/a/b/..", "", "/a/b/.."},
+      {kP, kR, "/a/b/..", "..", "/a/b"},
+      {kP, kR, "/a", ".../x", "/a/.../x"},
+      {kP, kR, "/a", "/b", "/a/b"},
+      {kP, kR, "/a", "b//c/", "/a/b/c"},
+      {kP, kR, "/cygdrive/d/src/work", "../../vesk/../temp.txt", "/cygdrive/d/temp.txt"},
+      {kP, kR, "/a", "src/mod..ule/file...cpp", "/a/src/mod..ule/file...cpp"},
+      {kP, kR, "/a", "b//c/../d//e/..", "/a/b/d"},
+      {kP, kR, "/a/b", "c/../../..x/..", "/a"},
+      {kW, kR, "D:\\src\\work", "..\\..\\..\\C:\\temp", "C:\\temp"},
       // No drive left: nothing to name.
-      {"D:\\src\\work", "..\\..\\..\\..", ""},
-      {"D:\\src\\work", "a/b", "D:\\src\\work\\a/b"},
-      {"D:\\src\\work", "..\\..\\vesk\\dravo\\vesk.txt", "D:\\vesk\\dravo\\vesk.txt"},
-      {"D:\\", "", "D:"},
+      {kW, kR, "D:\\src\\work", "..\\..\\..\\..", ""},
+      {kW, kR, "D:\\src\\work", "a/b", "D:\\src\\work\\a/b"},
+      {kW, kR, "D:\\src\\work", "..\\..\\vesk\\dravo\\vesk.txt", "D:\\vesk\\dravo\\vesk.txt"},
+      {kW, kR, "D:\\", "", "D:"},
   };
   for (const auto& tmpCase : kCases) {
-    ExpectConversion<Win32>(Op::kRel2Abs, tmpCase);
+    if (tmpCase.bWin32) {
+      ExpectConversion<Win32>(tmpCase);
+    } else {
+      ExpectConversion<Posix>(tmpCase);
+    }
   }
 }
 

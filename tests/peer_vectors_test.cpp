@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hopwise/hopwise.h"
-#include "support.h"
+#include "hopwise/test_support.h"
 
 namespace {
 

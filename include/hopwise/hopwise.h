@@ -159,9 +159,21 @@ class HOPWISE_API BaseDir {
                          std::size_t iOutSize) const noexcept;
 
  private:
+  // Components a base can hold, and the bytes of its prepared form: one
+  // leading separator, then the components joined by single separators.
+  static constexpr std::size_t kMaxComponents = P::kCapacity / 2;
+  static_assert(kMaxComponents < 256, "component counts are kept in bytes");
+
   char acBase[P::kCapacity];
   std::size_t iLen = 0;
   std::ptrdiff_t iStatus = 0;
+  char acNorm[P::kCapacity];
+  std::size_t iNormLen = 0;
+  std::size_t iComponents = 0;
+  // End in acNorm of the first k components, for k from 0 to iComponents.
+  unsigned short aiEnd[kMaxComponents + 1];
+  // How many components start before each offset of acNorm, up to its end.
+  unsigned char aiBefore[P::kCapacity + 1];
 };
 
 // GetCurrentDir - fills pcTmp, a buffer of P::kCapacity bytes, with the

@@ -1,0 +1,485 @@
+// Scanning primitives, written once over the block interface of block.h.
+//
+// Each works on a range [iBegin, iEnd) of a text whose bytes [0, iLen) may
+// be read, with iBegin <= iEnd <= iLen; blocks are loaded inside [0, iLen)
+// only, so a text needs no terminator and nothing past it is read. A
+// "component" is a maximal run of non-separator bytes; the range's ends
+// count as separators.
+#ifndef HOPWISE_SCAN_H
+#define HOPWISE_SCAN_H
+
+#include <cstddef>
+#include <cstring>
+
+#include "block.h"
+
+// The primitives are small and called once or twice per conversion: inlined
+// into the conversions, they share loads and skip the calls.
+#if defined(__GNUC__) || defined(__clang__)
+#define HOPWISE_SCAN inline __attribute__((always_inline))
+#else
+#define HOPWISE_SCAN inline
+#endif
+
+namespace hopwise::block {
+
+// A text of at least one block: one shorter than a block is copied,
+// zero-padded, so that a block may be loaded anywhere inside it.
+template <class B>
+class Padded {
+ public:
+  Padded(const char* pcText, std::size_t iText) : pcBytes(pcText), iSize(iText) {
+    if (iText < B::kWidth) {
+      std::memset(acPad, 0, sizeof acPad);
+      if (iText > 0) {
+        std::memcpy(acPad, pcText, iText);
+      }
+      pcBytes = acPad;
+      iSize = B::kWidth;
+    }
+  }
+  Padded(const Padded&) = delete;
+  Padded& operator=(const Padded&) = delete;
+
+  const char* Data() const { return pcBytes; }
+  char ByteAt(std::size_t iPos) const { return pcBytes[iPos]; }
+
+  // The block at iAt with mark i for byte iAt + i. Near the end, the last
+  // block of the text is loaded and its marks are shifted down; marks past
+  // the text are then 0.
+  struct Window {
+    B tmpBlock;
+    unsigned iShift;
+    typename B::Mask Match(char cByte) const {
+      return static_cast<typename B::Mask>(tmpBlock.Match(cByte) >> iShift);
+    }
+  };
+  Window WindowAt(std::size_t iAt) const {
+    if (iAt + B::kWidth <= iSize) {
+      return {B(pcBytes + iAt), 0};
+    }
+    const std::size_t iLoad = iSize - B::kWidth;
+    return {B(pcBytes + iLoad), static_cast<unsigned>((iAt - iLoad) * B::kStride)};
+  }
+  // The block that ends at iTo, or the first block when iTo is shorter;
+  // returns where it starts.
+  std::size_t EndingAt(std::size_t iTo) const { return iTo >= B::kWidth ? iTo - B::kWidth : 0; }
+
+ private:
+  const char* pcBytes;
+  std::size_t iSize;
+  char acPad[B::kWidth];
+};
+
+// Calls fnStep(tmpWindow, iAt, iValid) for the blocks of [iBegin, iEnd)
+// from the first, iValid marking the bytes inside the range, until it
+// returns true; returns whether it did.
+template <class B, class Fn>
+HOPWISE_SCAN bool Forward(const Padded<B>& tmpText, std::size_t iBegin, std::size_t iEnd,
+                          Fn fnStep) {
+  for (std::size_t iAt = iBegin; iAt < iEnd; iAt += B::kWidth) {
+    const std::size_t iRest = iEnd - iAt;
+    const auto iValid = B::Prefix(iRest < B::kWidth ? iRest : B::kWidth);
+    if (fnStep(tmpText.WindowAt(iAt), iAt, iValid)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Length of the common prefix of two texts of at least iLimit bytes each,
+// up to iLimit.
+template <class B>
+HOPWISE_SCAN std::size_t CommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
+  constexpr std::size_t kW = B::kWidth;
+  if (iLimit < kW) {
+    const Padded<B> tmpA(pcA, iLimit);
+    const Padded<B> tmpB(pcB, iLimit);
+    const auto iDiff =
+        static_cast<typename B::Mask>(~B(tmpA.Data()).Same(B(tmpB.Data())) & B::Prefix(iLimit));
+    return iDiff != 0 ? B::Lowest(iDiff) : iLimit;
+  }
+  std::size_t iPos = 0;
+  for (; iPos + kW <= iLimit; iPos += kW) {
+    const auto iDiff =
+        static_cast<typename B::Mask>(~B(pcA + iPos).Same(B(pcB + iPos)) & B::Prefix(kW));
+    if (iDiff != 0) {
+      return iPos + B::Lowest(iDiff);
+    }
+  }
+  if (iPos == iLimit) {
+    return iLimit;
+  }
+  // The last block again, overlapping bytes already found equal.
+  iPos = iLimit - kW;
+  const auto iDiff =
+      static_cast<typename B::Mask>(~B(pcA + iPos).Same(B(pcB + iPos)) & B::Prefix(kW));
+  return iDiff != 0 ? iPos + B::Lowest(iDiff) : iLimit;
+}
+
+// The first byte of [iBegin, iEnd) that is not cSep, or iEnd.
+template <class B>
+HOPWISE_SCAN std::size_t SkipSeparators(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                        std::size_t iEnd, char cSep) {
+  if (iBegin < iEnd && pcText[iBegin] != cSep) {
+    return iBegin;  // the usual case: no separator at all
+  }
+  if (iBegin + 1 < iEnd && pcText[iBegin + 1] != cSep) {
+    return iBegin + 1;  // next: a single one
+  }
+  const Padded<B> tmpText(pcText, iLen);
+  std::size_t iFound = iEnd;
+  Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, auto iValid) {
+    const auto iOther = static_cast<decltype(iValid)>(~tmpWin.Match(cSep) & iValid);
+    if (iOther == 0) {
+      return false;
+    }
+    iFound = iAt + B::Lowest(iOther);
+    return true;
+  });
+  return iFound;
+}
+
+// One past the last byte of [iBegin, iEnd) that is (bSep) or is not
+// (!bSep) cSep; iBegin when there is none. Blocks from the end.
+template <class B, bool bSep>
+HOPWISE_SCAN std::size_t AfterLast(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                   std::size_t iEnd, char cSep) {
+  const Padded<B> tmpText(pcText, iLen);
+  while (iEnd > iBegin) {
+    const std::size_t iLoad = tmpText.EndingAt(iEnd);
+    const std::size_t iLow = iLoad > iBegin ? iLoad : iBegin;
+    const auto iSeps = B(tmpText.Data() + iLoad).Match(cSep);
+    const auto iHits = static_cast<typename B::Mask>((bSep ? iSeps : ~iSeps) &
+                                                     B::Range(iLow - iLoad, iEnd - iLoad));
+    if (iHits != 0) {
+      return iLoad + B::Highest(iHits) + 1;
+    }
+    iEnd = iLow;
+  }
+  return iBegin;
+}
+
+// The start of the component that position iPos is in or right after: one
+// past the last separator of [iBegin, iPos), or iBegin.
+template <class B>
+HOPWISE_SCAN std::size_t ComponentStart(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                        std::size_t iPos, char cSep) {
+  return AfterLast<B, true>(pcText, iLen, iBegin, iPos, cSep);
+}
+
+// [iBegin, iEnd) without its trailing separators: one past its last
+// non-separator byte, or iBegin.
+template <class B>
+HOPWISE_SCAN std::size_t TrimEnd(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                 std::size_t iEnd, char cSep) {
+  if (iEnd > iBegin && pcText[iEnd - 1] != cSep) {
+    return iEnd;  // the usual case: no trailing separator
+  }
+  return AfterLast<B, false>(pcText, iLen, iBegin, iEnd, cSep);
+}
+
+// Number of components of [iBegin, iEnd).
+template <class B>
+HOPWISE_SCAN std::size_t CountComponents(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                         std::size_t iEnd, char cSep) {
+  const Padded<B> tmpText(pcText, iLen);
+  std::size_t iCount = 0;
+  // Before the range there is a separator by definition.
+  auto iCarry = B::Byte(0);
+  Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t, auto iValid) {
+    const auto iSeps = tmpWin.Match(cSep);
+    iCount += B::Count(static_cast<decltype(iValid)>(~iSeps & B::Later(iSeps, 1, iCarry) & iValid));
+    iCarry = B::Tail(iSeps, 1);
+    return false;
+  });
+  return iCount;
+}
+
+// The start of the iClimb-th component of [iBegin, iEnd) counted from its
+// end: what is left of the range once its last iClimb components are
+// removed ends there (separators before it included). iEnd for 0, iBegin
+// when the range has fewer components. Blocks from the end.
+template <class B>
+HOPWISE_SCAN std::size_t ClimbBack(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                   std::size_t iEnd, std::size_t iClimb, char cSep) {
+  if (iClimb == 0) {
+    return iEnd;
+  }
+  const Padded<B> tmpText(pcText, iLen);
+  while (iEnd > iBegin) {
+    const std::size_t iLoad = tmpText.EndingAt(iEnd);
+    const std::size_t iLow = iLoad > iBegin ? iLoad : iBegin;
+    const auto iSeps = B(tmpText.Data() + iLoad).Match(cSep);
+    // A component starts at the range's first byte, or after a separator;
+    // the byte before the block is looked at directly.
+    const bool bFirst = iLow == iBegin || tmpText.ByteAt(iLow - 1) == cSep;
+    const auto iBefore = B::Later(iSeps, 1, bFirst ? B::Byte(iLow - iLoad) : 0);
+    auto iStarts =
+        static_cast<typename B::Mask>(~iSeps & iBefore & B::Range(iLow - iLoad, iEnd - iLoad));
+    const std::size_t iCount = B::Count(iStarts);
+    if (iCount < iClimb) {
+      iClimb -= iCount;
+      iEnd = iLow;
+      continue;
+    }
+    for (; iClimb > 1; --iClimb) {
+      iStarts = static_cast<typename B::Mask>(iStarts & ~B::Byte(B::Highest(iStarts)));
+    }
+    return iLoad + B::Highest(iStarts);
+  }
+  return iBegin;
+}
+
+// The start of the first ".." component of [iBegin, iEnd), or iEnd. Found
+// at the separator after it: a separator whose two bytes before are full
+// stops and whose third byte before is a separator or lies before the
+// range; the range's end is checked on its own.
+template <class B>
+HOPWISE_SCAN std::size_t FindDotDot(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                    std::size_t iEnd, char cSep) {
+  const Padded<B> tmpText(pcText, iLen);
+  using Mask = typename B::Mask;
+  // Marks of the last one and two bytes of the block before; the byte
+  // before the range is a separator, three places back from the byte two
+  // places into the range.
+  Mask iDotCarry1 = 0;
+  Mask iDotCarry2 = 0;
+  Mask iSepCarry3 = B::Byte(2);
+  std::size_t iFound = iEnd;
+  const bool bHit =
+      Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, Mask iValid) {
+        const auto iDots = static_cast<Mask>(tmpWin.Match('.') & iValid);
+        const auto iSeps = static_cast<Mask>(tmpWin.Match(cSep) & iValid);
+        const auto iHits =
+            static_cast<Mask>(iSeps & B::Later(iDots, 1, iDotCarry1) &
+                              B::Later(iDots, 2, iDotCarry2) & B::Later(iSeps, 3, iSepCarry3));
+        if (iHits != 0) {
+          iFound = iAt + B::Lowest(iHits) - 2;
+          return true;
+        }
+        iDotCarry1 = B::Tail(iDots, 1);
+        iDotCarry2 = B::Tail(iDots, 2);
+        iSepCarry3 = B::Tail(iSeps, 3);
+        return false;
+      });
+  if (!bHit && iEnd - iBegin >= 2 && tmpText.ByteAt(iEnd - 1) == '.' &&
+      tmpText.ByteAt(iEnd - 2) == '.' && (iEnd - 2 == iBegin || tmpText.ByteAt(iEnd - 3) == cSep)) {
+    iFound = iEnd - 2;
+  }
+  return iFound;
+}
+
+// The components of [iBegin, iEnd) marked in one forward pass, for texts
+// that are asked many questions (a relative path with ".." components):
+// each question is then answered from the marks of a block or two. Holds
+// up to kMaxBytes bytes of range.
+template <class B, std::size_t kMaxBytes>
+class ComponentMarks {
+  using Mask = typename B::Mask;
+
+ public:
+  static constexpr std::size_t kNone = ~std::size_t{0};
+
+  ComponentMarks(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
+                 char cSep)
+      : iFrom(iBegin), iTo(iEnd) {
+    const Padded<B> tmpText(pcText, iLen);
+    const std::size_t iBlocks = (iEnd - iBegin) / B::kWidth + 1;
+    for (std::size_t iTmp = 0; iTmp < iBlocks; ++iTmp) {
+      aNames[iTmp] = aStarts[iTmp] = aDotDots[iTmp] = 0;
+    }
+    Mask iSepCarry1 = B::Byte(0);
+    Mask iDotCarry1 = 0;
+    Mask iDotCarry2 = 0;
+    Mask iSepCarry3 = B::Byte(2);
+    Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, Mask iValid) {
+      const std::size_t iBlock = (iAt - iBegin) / B::kWidth;
+      const auto iDots = static_cast<Mask>(tmpWin.Match('.') & iValid);
+      const auto iSeps = static_cast<Mask>(tmpWin.Match(cSep) & iValid);
+      const auto iNames = static_cast<Mask>(~iSeps & iValid);
+      aNames[iBlock] = iNames;
+      aStarts[iBlock] = static_cast<Mask>(iNames & B::Later(iSeps, 1, iSepCarry1));
+      // As in FindDotDot: marked at the separator after the "..".
+      aDotDots[iBlock] =
+          static_cast<Mask>(iSeps & B::Later(iDots, 1, iDotCarry1) &
+                            B::Later(iDots, 2, iDotCarry2) & B::Later(iSeps, 3, iSepCarry3));
+      iSepCarry1 = B::Tail(iSeps, 1);
+      iDotCarry1 = B::Tail(iDots, 1);
+      iDotCarry2 = B::Tail(iDots, 2);
+      iSepCarry3 = B::Tail(iSeps, 3);
+      return false;
+    });
+    if (iEnd - iBegin >= 2 && tmpText.ByteAt(iEnd - 1) == '.' && tmpText.ByteAt(iEnd - 2) == '.' &&
+        (iEnd - 2 == iBegin || tmpText.ByteAt(iEnd - 3) == cSep)) {
+      const std::size_t iRel = iEnd - iBegin;
+      aDotDots[iRel / B::kWidth] |= B::Byte(iRel % B::kWidth);
+    }
+  }
+
+  // The start of the first ".." component at or after iPos, or the end.
+  std::size_t NextDotDot(std::size_t iPos) const {
+    const std::size_t iAt = Next(aDotDots, iPos + 2, iTo + 1);
+    return iAt == kNone ? iTo : iAt - 2;
+  }
+  // The first component start at or after iPos, or the end.
+  std::size_t NextStart(std::size_t iPos) const {
+    const std::size_t iAt = Next(aStarts, iPos, iTo);
+    return iAt == kNone ? iTo : iAt;
+  }
+  // The last component start in [iFloor, iPos), or iFloor.
+  std::size_t PrevStart(std::size_t iFloor, std::size_t iPos) const {
+    const std::size_t iAt = Prev(aStarts, iFloor, iPos);
+    return iAt == kNone ? iFloor : iAt;
+  }
+  // One past the last non-separator byte of [iFloor, iPos), or iFloor.
+  std::size_t TrimEnd(std::size_t iFloor, std::size_t iPos) const {
+    const std::size_t iAt = Prev(aNames, iFloor, iPos);
+    return iAt == kNone ? iFloor : iAt + 1;
+  }
+
+ private:
+  static constexpr std::size_t kBlocks = kMaxBytes / B::kWidth + 2;
+
+  // The first mark at or after iPos and before iLimit.
+  std::size_t Next(const Mask* aMarks, std::size_t iPos, std::size_t iLimit) const {
+    if (iPos >= iLimit) {
+      return kNone;
+    }
+    std::size_t iBlock = (iPos - iFrom) / B::kWidth;
+    const std::size_t iLast = (iLimit - 1 - iFrom) / B::kWidth;
+    auto iMarks = static_cast<Mask>(aMarks[iBlock] & ~B::Prefix((iPos - iFrom) % B::kWidth));
+    while (iMarks == 0) {
+      if (++iBlock > iLast) {
+        return kNone;
+      }
+      iMarks = aMarks[iBlock];
+    }
+    const std::size_t iAt = iFrom + iBlock * B::kWidth + B::Lowest(iMarks);
+    return iAt < iLimit ? iAt : kNone;
+  }
+  // The last mark in [iFloor, iPos).
+  std::size_t Prev(const Mask* aMarks, std::size_t iFloor, std::size_t iPos) const {
+    if (iPos <= iFloor) {
+      return kNone;
+    }
+    std::size_t iBlock = (iPos - iFrom) / B::kWidth;
+    const std::size_t iFirst = (iFloor - iFrom) / B::kWidth;
+    auto iMarks = static_cast<Mask>(aMarks[iBlock] & B::Prefix((iPos - iFrom) % B::kWidth));
+    while (iMarks == 0) {
+      if (iBlock-- == iFirst) {
+        return kNone;
+      }
+      iMarks = aMarks[iBlock];
+    }
+    const std::size_t iAt = iFrom + iBlock * B::kWidth + B::Highest(iMarks);
+    return iAt >= iFloor ? iAt : kNone;
+  }
+
+  std::size_t iFrom;
+  std::size_t iTo;
+  Mask aNames[kBlocks];
+  Mask aStarts[kBlocks];
+  Mask aDotDots[kBlocks];
+};
+
+// Separators of [iBegin, iEnd) that follow a separator of the range: the
+// bytes a copy with single separators leaves out. The first of them, or
+// iEnd; and how many there are.
+template <class B>
+HOPWISE_SCAN std::size_t FindDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                     std::size_t iEnd, char cSep) {
+  const Padded<B> tmpText(pcText, iLen);
+  typename B::Mask iCarry = 0;
+  std::size_t iFound = iEnd;
+  Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, auto iValid) {
+    const auto iSeps = static_cast<decltype(iValid)>(tmpWin.Match(cSep) & iValid);
+    const auto iDoubled = static_cast<decltype(iValid)>(iSeps & B::Later(iSeps, 1, iCarry));
+    if (iDoubled != 0) {
+      iFound = iAt + B::Lowest(iDoubled);
+      return true;
+    }
+    iCarry = B::Tail(iSeps, 1);
+    return false;
+  });
+  return iFound;
+}
+
+template <class B>
+HOPWISE_SCAN std::size_t CountDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                                      std::size_t iEnd, char cSep) {
+  const Padded<B> tmpText(pcText, iLen);
+  typename B::Mask iCarry = 0;
+  std::size_t iCount = 0;
+  Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t, auto iValid) {
+    const auto iSeps = static_cast<decltype(iValid)>(tmpWin.Match(cSep) & iValid);
+    iCount += B::Count(static_cast<decltype(iValid)>(iSeps & B::Later(iSeps, 1, iCarry)));
+    iCarry = B::Tail(iSeps, 1);
+    return false;
+  });
+  return iCount;
+}
+
+// Copies iBytes <= 16 bytes with fixed-size moves that overlap, not a call;
+// returns the end of the copy.
+inline char* CopyShort(char* pcOut, const char* pcIn, std::size_t iBytes) {
+  if (iBytes >= 8) {
+    std::memcpy(pcOut, pcIn, 8);
+    std::memcpy(pcOut + iBytes - 8, pcIn + iBytes - 8, 8);
+  } else if (iBytes >= 4) {
+    std::memcpy(pcOut, pcIn, 4);
+    std::memcpy(pcOut + iBytes - 4, pcIn + iBytes - 4, 4);
+  } else if (iBytes > 0) {
+    pcOut[0] = pcIn[0];
+    pcOut[iBytes / 2] = pcIn[iBytes / 2];
+    pcOut[iBytes - 1] = pcIn[iBytes - 1];
+  }
+  return pcOut + iBytes;
+}
+
+// Copies [iBegin, iEnd) to pcOut with every separator run cut to one
+// separator, a block at a time: a block without a doubled separator is one
+// copy, one with them is copied byte by byte. Returns the end of what was
+// written; nothing past it is touched.
+template <class B>
+HOPWISE_SCAN char* CopySingle(char* pcOut, const char* pcText, std::size_t iLen, std::size_t iBegin,
+                              std::size_t iEnd, char cSep) {
+  const std::size_t iRange = iEnd - iBegin;
+  if (iRange <= B::kWidth && iBegin + B::kWidth <= iLen) {
+    // A short range, such as one run of names: one block, no set-up.
+    const auto iSeps =
+        static_cast<typename B::Mask>(B(pcText + iBegin).Match(cSep) & B::Prefix(iRange));
+    if (static_cast<typename B::Mask>(iSeps & (iSeps << B::kStride)) == 0) {
+      return CopyShort(pcOut, pcText + iBegin, iRange);
+    }
+  }
+  const Padded<B> tmpText(pcText, iLen);
+  typename B::Mask iCarry = 0;
+  Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, auto iValid) {
+    const auto iSeps = static_cast<decltype(iValid)>(tmpWin.Match(cSep) & iValid);
+    const auto iDoubled = static_cast<decltype(iValid)>(iSeps & B::Later(iSeps, 1, iCarry));
+    iCarry = B::Tail(iSeps, 1);
+    const std::size_t iBytes = iEnd - iAt < B::kWidth ? iEnd - iAt : B::kWidth;
+    if (iDoubled == 0) {
+      // A whole block is one fixed-size copy, not a call.
+      if (iBytes == B::kWidth) {
+        std::memcpy(pcOut, pcText + iAt, B::kWidth);
+      } else {
+        std::memcpy(pcOut, pcText + iAt, iBytes);
+      }
+      pcOut += iBytes;
+      return false;
+    }
+    for (std::size_t iTmp = 0; iTmp < iBytes; ++iTmp) {
+      if ((iDoubled & B::Byte(iTmp)) == 0) {
+        *pcOut++ = pcText[iAt + iTmp];
+      }
+    }
+    return false;
+  });
+  return pcOut;
+}
+
+}  // namespace hopwise::block
+
+#endif  // HOPWISE_SCAN_H
