@@ -54,7 +54,7 @@ struct Piece {
 };
 
 template <class P>
-Piece Measure(Text tmpText, std::size_t iBegin, std::size_t iEnd) {
+HOPWISE_SCAN Piece Measure(Text tmpText, std::size_t iBegin, std::size_t iEnd) {
   constexpr char kSep = P::kSeparator;
   iBegin = block::SkipSeparators<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep);
   iEnd = block::TrimEnd<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep);
@@ -65,7 +65,7 @@ Piece Measure(Text tmpText, std::size_t iBegin, std::size_t iEnd) {
 // for when the raw lengths do not fit the output: a result that fits is
 // measured by writing it.
 template <class P>
-std::size_t Exact(Text tmpText, const Piece& tmpPiece) {
+HOPWISE_SCAN std::size_t Exact(Text tmpText, const Piece& tmpPiece) {
   return tmpPiece.bSingle ? tmpPiece.Raw()
                           : tmpPiece.Raw() - block::CountDoubled<Block>(
                                                  tmpText.pc, tmpText.iLen, tmpPiece.iBegin,
@@ -73,10 +73,9 @@ std::size_t Exact(Text tmpText, const Piece& tmpPiece) {
 }
 
 template <class P>
-char* Write(char* pcOut, Text tmpText, const Piece& tmpPiece) {
+HOPWISE_SCAN char* Write(char* pcOut, Text tmpText, const Piece& tmpPiece) {
   if (tmpPiece.bSingle) {
-    std::memcpy(pcOut, tmpText.pc + tmpPiece.iBegin, tmpPiece.Raw());
-    return pcOut + tmpPiece.Raw();
+    return block::CopyBytes(pcOut, tmpText.pc + tmpPiece.iBegin, tmpPiece.Raw());
   }
   return block::CopySingle<Block>(pcOut, tmpText.pc, tmpText.iLen, tmpPiece.iBegin, tmpPiece.iEnd,
                                   P::kSeparator);
@@ -114,12 +113,12 @@ Text Compared(Text tmpBase, Text) {
   return tmpBase;
 }
 template <class P>
-std::size_t StepsFrom(Text, Text tmpCompared, std::size_t iPos) {
+HOPWISE_SCAN std::size_t StepsFrom(Text, Text tmpCompared, std::size_t iPos) {
   return block::CountComponents<Block>(tmpCompared.pc, tmpCompared.iLen, iPos, tmpCompared.iLen,
                                        P::kSeparator);
 }
 template <class P>
-Piece Climbed(Text tmpBase, std::size_t iClimb) {
+HOPWISE_SCAN Piece Climbed(Text tmpBase, std::size_t iClimb) {
   return Measure<P>(
       tmpBase, 0,
       block::ClimbBack<Block>(tmpBase.pc, tmpBase.iLen, 0, tmpBase.iLen, iClimb, P::kSeparator));
@@ -209,7 +208,7 @@ std::ptrdiff_t Abs2RelWith(Text tmpPath, const Base& tmpBase, char* pcOut, std::
       return Reject(pcOut, iOutSize, iLen);
     }
   }
-  std::memcpy(pcOut, kParentSteps<P>.acBytes, 3 * iSteps);
+  block::CopyBytes(pcOut, kParentSteps<P>.acBytes, 3 * iSteps);
   const auto iLen =
       static_cast<std::size_t>(Write<P>(pcOut + 3 * iSteps, tmpPath, tmpRest) - pcOut) - iBare;
   pcOut[iLen] = '\0';

@@ -420,37 +420,84 @@ HOPWISE_SCAN std::size_t CountDoubled(const char* pcText, std::size_t iLen, std:
   return iCount;
 }
 
-// Copies iBytes <= 16 bytes with fixed-size moves that overlap, not a call;
-// returns the end of the copy.
-inline char* CopyShort(char* pcOut, const char* pcIn, std::size_t iBytes) {
-  if (iBytes >= 8) {
-    std::memcpy(pcOut, pcIn, 8);
-    std::memcpy(pcOut + iBytes - 8, pcIn + iBytes - 8, 8);
+// Copies iBytes bytes with fixed-size moves that overlap, not a call, up
+// to 64 bytes; returns the end of the copy. Only [pcOut, pcOut + iBytes) is
+// written.
+inline char* CopyBytes(char* pcOut, const char* pcIn, std::size_t iBytes) {
+  char acHead[32];
+  char acTail[32];
+  if (iBytes > 64) {
+    std::memcpy(pcOut, pcIn, iBytes);
+  } else if (iBytes > 32) {
+    std::memcpy(acHead, pcIn, 32);
+    std::memcpy(acTail, pcIn + iBytes - 32, 32);
+    std::memcpy(pcOut, acHead, 32);
+    std::memcpy(pcOut + iBytes - 32, acTail, 32);
+  } else if (iBytes >= 16) {
+    std::memcpy(acHead, pcIn, 16);
+    std::memcpy(acTail, pcIn + iBytes - 16, 16);
+    std::memcpy(pcOut, acHead, 16);
+    std::memcpy(pcOut + iBytes - 16, acTail, 16);
+  } else if (iBytes >= 8) {
+    std::memcpy(acHead, pcIn, 8);
+    std::memcpy(acTail, pcIn + iBytes - 8, 8);
+    std::memcpy(pcOut, acHead, 8);
+    std::memcpy(pcOut + iBytes - 8, acTail, 8);
   } else if (iBytes >= 4) {
-    std::memcpy(pcOut, pcIn, 4);
-    std::memcpy(pcOut + iBytes - 4, pcIn + iBytes - 4, 4);
+    std::memcpy(acHead, pcIn, 4);
+    std::memcpy(acTail, pcIn + iBytes - 4, 4);
+    std::memcpy(pcOut, acHead, 4);
+    std::memcpy(pcOut + iBytes - 4, acTail, 4);
   } else if (iBytes > 0) {
-    pcOut[0] = pcIn[0];
-    pcOut[iBytes / 2] = pcIn[iBytes / 2];
-    pcOut[iBytes - 1] = pcIn[iBytes - 1];
+    const char cFirst = pcIn[0];
+    const char cMiddle = pcIn[iBytes / 2];
+    const char cLast = pcIn[iBytes - 1];
+    pcOut[0] = cFirst;
+    pcOut[iBytes / 2] = cMiddle;
+    pcOut[iBytes - 1] = cLast;
   }
   return pcOut + iBytes;
 }
 
+// Whether [iBegin, iEnd), at least one block long, holds a separator right
+// after another. Its blocks overlap by one byte, so that every pair of
+// neighbours lies inside one block and no carry is needed.
+template <class B>
+HOPWISE_SCAN bool HasDoubled(const char* pcText, std::size_t iBegin, std::size_t iEnd, char cSep) {
+  constexpr std::size_t kW = B::kWidth;
+  typename B::Mask iAny = 0;
+  for (std::size_t iAt = iBegin; iAt + kW < iEnd; iAt += kW - 1) {
+    const auto iSeps = B(pcText + iAt).Match(cSep);
+    iAny = static_cast<typename B::Mask>(iAny | (iSeps & (iSeps << B::kStride)));
+  }
+  const auto iSeps = B(pcText + iEnd - kW).Match(cSep);
+  iAny = static_cast<typename B::Mask>(iAny | (iSeps & (iSeps << B::kStride)));
+  return static_cast<typename B::Mask>(iAny & B::Prefix(kW)) != 0;
+}
+
 // Copies [iBegin, iEnd) to pcOut with every separator run cut to one
-// separator, a block at a time: a block without a doubled separator is one
-// copy, one with them is copied byte by byte. Returns the end of what was
-// written; nothing past it is touched.
+// separator: a range without a doubled separator, the usual case, is one
+// copy; otherwise a block at a time, a block without a doubled separator
+// being one copy and one with them copied byte by byte. Returns the end of
+// what was written; nothing past it is touched.
 template <class B>
 HOPWISE_SCAN char* CopySingle(char* pcOut, const char* pcText, std::size_t iLen, std::size_t iBegin,
                               std::size_t iEnd, char cSep) {
   const std::size_t iRange = iEnd - iBegin;
-  if (iRange <= B::kWidth && iBegin + B::kWidth <= iLen) {
-    // A short range, such as one run of names: one block, no set-up.
-    const auto iSeps =
-        static_cast<typename B::Mask>(B(pcText + iBegin).Match(cSep) & B::Prefix(iRange));
+  if (iRange == 0) {
+    return pcOut;
+  }
+  if (iRange >= B::kWidth) {
+    if (!HasDoubled<B>(pcText, iBegin, iEnd, cSep)) {
+      return CopyBytes(pcOut, pcText + iBegin, iRange);
+    }
+  } else if (iEnd >= B::kWidth) {
+    // A short range, such as one run of names: the block that ends with it.
+    const std::size_t iLoad = iEnd - B::kWidth;
+    const auto iSeps = static_cast<typename B::Mask>(
+        (B(pcText + iLoad).Match(cSep) >> (B::kStride * (iBegin - iLoad))) & B::Prefix(iRange));
     if (static_cast<typename B::Mask>(iSeps & (iSeps << B::kStride)) == 0) {
-      return CopyShort(pcOut, pcText + iBegin, iRange);
+      return CopyBytes(pcOut, pcText + iBegin, iRange);
     }
   }
   const Padded<B> tmpText(pcText, iLen);
