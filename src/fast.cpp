@@ -237,8 +237,15 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
   // kept, or climbs.
   Run aRuns[P::kCapacity / 2 + 1];
   std::size_t iRuns = 0;
-  std::size_t iDotDot = block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
-  if (iDotDot == iLenR) {
+  const std::size_t iNamesEnd = block::TrimEnd<Block>(pcR, iLenR, iPos, iLenR, kSep);
+  bool bPlain = block::IsPlainRun<Block>(pcR, iPos, iNamesEnd, kSep);
+  std::size_t iDotDot = bPlain ? iLenR : block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
+  if (bPlain) {
+    // The usual case: one run of names, copied as it is.
+    if (iNamesEnd > iPos) {
+      aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iNamesEnd)};
+    }
+  } else if (iDotDot == iLenR) {
     const std::size_t iStop = block::TrimEnd<Block>(pcR, iLenR, iPos, iLenR, kSep);
     if (iStop > iPos) {
       aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
@@ -271,7 +278,7 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
     }
   }
   auto RunPiece = [&](std::size_t iIndex) {
-    return Piece{aRuns[iIndex].iBegin, aRuns[iIndex].iEnd, false};
+    return Piece{aRuns[iIndex].iBegin, aRuns[iIndex].iEnd, bPlain};
   };
   std::size_t iNamesRaw = iRuns > 0 ? iRuns - 1 : 0;
   for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {

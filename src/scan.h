@@ -475,6 +475,51 @@ HOPWISE_SCAN bool HasDoubled(const char* pcText, std::size_t iBegin, std::size_t
   return static_cast<typename B::Mask>(iAny & B::Prefix(kW)) != 0;
 }
 
+// Whether [iBegin, iEnd) holds neither a separator right after another
+// nor a ".." component, the range's ends counting as separators; false as
+// well when the text is shorter than a block, so that the caller asks the
+// general primitives instead. Its blocks overlap by three bytes, so that
+// every run of four neighbours lies inside one block; a ".." at either end
+// is looked at directly.
+template <class B>
+HOPWISE_SCAN bool IsPlainRun(const char* pcText, std::size_t iBegin, std::size_t iEnd, char cSep) {
+  using Mask = typename B::Mask;
+  constexpr std::size_t kW = B::kWidth;
+  constexpr unsigned kS = B::kStride;
+  const std::size_t iRange = iEnd - iBegin;
+  if (iRange == 0) {
+    return true;
+  }
+  if (iEnd < kW) {
+    return false;
+  }
+  if (iRange >= 2 && pcText[iBegin] == '.' && pcText[iBegin + 1] == '.' &&
+      (iRange == 2 || pcText[iBegin + 2] == cSep)) {
+    return false;
+  }
+  if (iRange >= 3 && pcText[iEnd - 1] == '.' && pcText[iEnd - 2] == '.' &&
+      pcText[iEnd - 3] == cSep) {
+    return false;
+  }
+  Mask iBad = 0;
+  auto Look = [&](const B& tmpBlock, unsigned iShift, Mask iValid) {
+    const auto iSeps = static_cast<Mask>((tmpBlock.Match(cSep) >> iShift) & iValid);
+    const auto iDots = static_cast<Mask>((tmpBlock.Match('.') >> iShift) & iValid);
+    iBad = static_cast<Mask>(iBad | (iSeps & (iSeps << kS)) |
+                             (iSeps & (iDots << kS) & (iDots << (2 * kS)) & (iSeps << (3 * kS))));
+  };
+  if (iRange < kW) {
+    // The block that ends with the range, its marks shifted down.
+    Look(B(pcText + iEnd - kW), static_cast<unsigned>(kS * (kW - iRange)), B::Prefix(iRange));
+  } else {
+    for (std::size_t iAt = iBegin; iAt + kW < iEnd; iAt += kW - 3) {
+      Look(B(pcText + iAt), 0, B::Prefix(kW));
+    }
+    Look(B(pcText + iEnd - kW), 0, B::Prefix(kW));
+  }
+  return static_cast<Mask>(iBad & B::Prefix(kW)) == 0;
+}
+
 // Copies [iBegin, iEnd) to pcOut with every separator run cut to one
 // separator: a range without a doubled separator, the usual case, is one
 // copy; otherwise a block at a time, a block without a doubled separator

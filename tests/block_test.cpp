@@ -235,6 +235,30 @@ TYPED_TEST(Primitives, DotDotComponents) {
   }
 }
 
+// A plain run has neither a ".." nor a doubled separator; a range that
+// ends inside the first block is left to the general primitives.
+TYPED_TEST(Primitives, PlainRuns) {
+  using B = TypeParam;
+  ForEveryRange<B>(
+      6, [](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
+        bool bDoubled = false;
+        for (std::size_t iPos = iBegin; iPos < iEnd; ++iPos) {
+          bDoubled = bDoubled || LoopIsDoubled(sText, iBegin, iPos);
+        }
+        const bool bPlain = !bDoubled && LoopFindDotDot(sText, iBegin, iEnd) == iEnd;
+        const bool bExpected = iBegin == iEnd || (iEnd >= B::kWidth && bPlain);
+        EXPECT_EQ((hopwise::block::IsPlainRun<B>(pcText, iBegin, iEnd, kSep)), bExpected);
+      });
+  for (const char* pcText : {"a/b/c/d/e/f/g/h/i", "a/b/c/d/e/f/g/..", "../b/c/d/e/f/g/h/",
+                             "a/b/c/d/..ef/g.h/i..", "a/b/c/d/e/f/g/h//i", "a/b/c/d/e/f/../h"}) {
+    const std::string sText = pcText;
+    const bool bPlain = LoopFindDotDot(sText, 0, sText.size()) == sText.size() &&
+                        sText.find("//") == std::string::npos;
+    EXPECT_EQ((hopwise::block::IsPlainRun<B>(sText.data(), 0, sText.size(), kSep)), bPlain)
+        << sText;
+  }
+}
+
 // The marks answer what the scans above answer, from any component start.
 TYPED_TEST(Primitives, ComponentMarks) {
   using B = TypeParam;
