@@ -22,10 +22,7 @@ std::ptrdiff_t Check(std::string_view sView) {
   if (sView.size() >= P::kCapacity) {
     return kInputTooLong;
   }
-  if (!sView.empty() && std::memchr(sView.data(), '\0', sView.size()) != nullptr) {
-    return kInputHasNul;
-  }
-  return 0;
+  return block::HasByte<block::ActiveBlock>(sView.data(), sView.size(), '\0') ? kInputHasNul : 0;
 }
 
 bool Overlaps(const char* pcOut, std::size_t iOutSize, const char* pcIn, std::size_t iInSize) {

@@ -140,6 +140,26 @@ HOPWISE_SCAN std::size_t SkipSeparators(const char* pcText, std::size_t iLen, st
   return iFound;
 }
 
+// Whether the iLen bytes at pcText hold cByte: blocks from the start and
+// one that ends with the text, or one byte at a time when it is shorter
+// than a block.
+template <class B>
+HOPWISE_SCAN bool HasByte(const char* pcText, std::size_t iLen, char cByte) {
+  constexpr std::size_t kW = B::kWidth;
+  if (iLen < kW) {
+    bool bFound = false;
+    for (std::size_t iTmp = 0; iTmp < iLen; ++iTmp) {
+      bFound = bFound || pcText[iTmp] == cByte;
+    }
+    return bFound;
+  }
+  typename B::Mask iAny = B(pcText + iLen - kW).Match(cByte);
+  for (std::size_t iAt = 0; iAt + kW < iLen; iAt += kW) {
+    iAny = static_cast<typename B::Mask>(iAny | B(pcText + iAt).Match(cByte));
+  }
+  return iAny != 0;
+}
+
 // One past the last byte of [iBegin, iEnd) that is (bSep) or is not
 // (!bSep) cSep; iBegin when there is none. Blocks from the end.
 template <class B, bool bSep>

@@ -259,6 +259,15 @@ TYPED_TEST(Primitives, PlainRuns) {
   }
 }
 
+TYPED_TEST(Primitives, NulBytes) {
+  using B = TypeParam;
+  ForEveryRange<B>(
+      7, [](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
+        const bool bNul = sText.substr(iBegin, iEnd - iBegin).find('\0') != std::string::npos;
+        EXPECT_EQ((hopwise::block::HasByte<B>(pcText + iBegin, iEnd - iBegin, '\0')), bNul);
+      });
+}
+
 // The marks answer what the scans above answer, from any component start.
 TYPED_TEST(Primitives, ComponentMarks) {
   using B = TypeParam;
