@@ -2,18 +2,14 @@
 
 #include <cstring>
 
+#include "fast.h"
 #include "hopwise/hopwise.h"
 
 static_assert(HOPWISE_INPUT_TOO_LONG == hopwise::kInputTooLong, "one value, two names");
 
 namespace {
 
-std::ptrdiff_t Reject(char* pcOut, std::size_t iOutSize, std::ptrdiff_t iResult) {
-  if (iOutSize > 0) {
-    pcOut[0] = '\0';
-  }
-  return iResult;
-}
+using hopwise::fast::Reject;
 
 // The directory through the profile's own buffer, then copied out with the
 // sized contract.

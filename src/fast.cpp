@@ -81,13 +81,6 @@ HOPWISE_SCAN char* Write(char* pcOut, Text tmpText, const Piece& tmpPiece) {
                                   P::kSeparator);
 }
 
-std::ptrdiff_t Reject(char* pcOut, std::size_t iOutSize, std::size_t iLen) {
-  if (iOutSize > 0) {
-    pcOut[0] = '\0';
-  }
-  return static_cast<std::ptrdiff_t>(iLen);
-}
-
 // "../../.." as far as a base can climb, to write any number of parent
 // steps with one copy.
 template <class P>
@@ -205,7 +198,7 @@ std::ptrdiff_t Abs2RelWith(Text tmpPath, const Base& tmpBase, char* pcOut, std::
     // Only the separators a single-separator copy leaves out can make it fit.
     const std::size_t iLen = 3 * iSteps + Exact<P>(tmpPath, tmpRest) - iBare;
     if (iLen >= iOutSize) {
-      return Reject(pcOut, iOutSize, iLen);
+      return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
     }
   }
   block::CopyBytes(pcOut, kParentSteps<P>.acBytes, 3 * iSteps);
@@ -238,21 +231,20 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
   Run aRuns[P::kCapacity / 2 + 1];
   std::size_t iRuns = 0;
   const std::size_t iNamesEnd = block::TrimEnd<Block>(pcR, iLenR, iPos, iLenR, kSep);
-  bool bPlain = block::IsPlainRun<Block>(pcR, iPos, iNamesEnd, kSep);
-  std::size_t iDotDot = bPlain ? iLenR : block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
-  if (bPlain) {
-    // The usual case: one run of names, copied as it is.
+  const block::RunKind eKind = block::KindOfRun<Block>(pcR, iLenR, iPos, iNamesEnd, kSep);
+  const bool bPlain = eKind == block::RunKind::kPlain;
+  const bool bDotDot = eKind == block::RunKind::kDotDot ||
+                       (eKind == block::RunKind::kUnscanned &&
+                        block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep) != iLenR);
+  if (!bDotDot) {
+    // The usual case: one run of names, copied as it is when plain.
     if (iNamesEnd > iPos) {
       aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iNamesEnd)};
-    }
-  } else if (iDotDot == iLenR) {
-    const std::size_t iStop = block::TrimEnd<Block>(pcR, iLenR, iPos, iLenR, kSep);
-    if (iStop > iPos) {
-      aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
     }
   } else {
     // Every question from here on is answered from marks made in one pass.
     const block::ComponentMarks<Block, P::kCapacity> tmpMarks(pcR, iLenR, iPos, iLenR, kSep);
+    std::size_t iDotDot = tmpMarks.NextDotDot(iPos);
     for (;;) {
       const std::size_t iStop = tmpMarks.TrimEnd(iPos, iDotDot);
       if (iStop > iPos) {
@@ -296,7 +288,7 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
       iLen -= RunPiece(iTmp).Raw() - Exact<P>(tmpRel, RunPiece(iTmp));
     }
     if (iLen >= iOutSize) {
-      return Reject(pcOut, iOutSize, iLen);
+      return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
     }
   }
   char* pcTo = pcOut;

@@ -6,6 +6,15 @@
 
 namespace hopwise::fast {
 
+// What every form returns when it writes no result: the empty string when
+// the output has room for it, and iResult.
+inline std::ptrdiff_t Reject(char* pcOut, std::size_t iOutSize, std::ptrdiff_t iResult) {
+  if (iOutSize > 0) {
+    pcOut[0] = '\0';
+  }
+  return iResult;
+}
+
 // iLen bytes at pc; no terminator needed.
 struct Text {
   const char* pc;

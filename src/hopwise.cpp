@@ -9,12 +9,7 @@
 namespace hopwise {
 namespace {
 
-std::ptrdiff_t Reject(char* pcOut, std::size_t iOutSize, std::ptrdiff_t iResult) {
-  if (iOutSize > 0) {
-    pcOut[0] = '\0';
-  }
-  return iResult;
-}
+using fast::Reject;
 
 // 0 when a view can be a path string of profile P, or why it cannot.
 template <class P>

@@ -440,34 +440,32 @@ HOPWISE_SCAN std::size_t CountDoubled(const char* pcText, std::size_t iLen, std:
   return iCount;
 }
 
+// Copies the first and the last kBytes of iBytes >= kBytes bytes; loaded
+// before they are stored, so that each move is one load and one store.
+template <std::size_t kBytes>
+inline void CopyEnds(char* pcOut, const char* pcIn, std::size_t iBytes) {
+  char acHead[kBytes];
+  char acTail[kBytes];
+  std::memcpy(acHead, pcIn, kBytes);
+  std::memcpy(acTail, pcIn + iBytes - kBytes, kBytes);
+  std::memcpy(pcOut, acHead, kBytes);
+  std::memcpy(pcOut + iBytes - kBytes, acTail, kBytes);
+}
+
 // Copies iBytes bytes with fixed-size moves that overlap, not a call, up
 // to 64 bytes; returns the end of the copy. Only [pcOut, pcOut + iBytes) is
 // written.
 inline char* CopyBytes(char* pcOut, const char* pcIn, std::size_t iBytes) {
-  char acHead[32];
-  char acTail[32];
   if (iBytes > 64) {
     std::memcpy(pcOut, pcIn, iBytes);
   } else if (iBytes > 32) {
-    std::memcpy(acHead, pcIn, 32);
-    std::memcpy(acTail, pcIn + iBytes - 32, 32);
-    std::memcpy(pcOut, acHead, 32);
-    std::memcpy(pcOut + iBytes - 32, acTail, 32);
+    CopyEnds<32>(pcOut, pcIn, iBytes);
   } else if (iBytes >= 16) {
-    std::memcpy(acHead, pcIn, 16);
-    std::memcpy(acTail, pcIn + iBytes - 16, 16);
-    std::memcpy(pcOut, acHead, 16);
-    std::memcpy(pcOut + iBytes - 16, acTail, 16);
+    CopyEnds<16>(pcOut, pcIn, iBytes);
   } else if (iBytes >= 8) {
-    std::memcpy(acHead, pcIn, 8);
-    std::memcpy(acTail, pcIn + iBytes - 8, 8);
-    std::memcpy(pcOut, acHead, 8);
-    std::memcpy(pcOut + iBytes - 8, acTail, 8);
+    CopyEnds<8>(pcOut, pcIn, iBytes);
   } else if (iBytes >= 4) {
-    std::memcpy(acHead, pcIn, 4);
-    std::memcpy(acTail, pcIn + iBytes - 4, 4);
-    std::memcpy(pcOut, acHead, 4);
-    std::memcpy(pcOut + iBytes - 4, acTail, 4);
+    CopyEnds<4>(pcOut, pcIn, iBytes);
   } else if (iBytes > 0) {
     const char cFirst = pcIn[0];
     const char cMiddle = pcIn[iBytes / 2];
@@ -495,49 +493,64 @@ HOPWISE_SCAN bool HasDoubled(const char* pcText, std::size_t iBegin, std::size_t
   return static_cast<typename B::Mask>(iAny & B::Prefix(kW)) != 0;
 }
 
-// Whether [iBegin, iEnd) holds neither a separator right after another
-// nor a ".." component, the range's ends counting as separators; false as
-// well when the text is shorter than a block, so that the caller asks the
-// general primitives instead. Its blocks overlap by three bytes, so that
-// every run of four neighbours lies inside one block; a ".." at either end
-// is looked at directly.
+// What a run of names [iBegin, iEnd) holds, the range's ends counting as
+// separators.
+enum class RunKind {
+  kPlain,      // neither a ".." component nor a separator right after another
+  kDoubled,    // no ".." component, but a separator right after another
+  kDotDot,     // a ".." component
+  kUnscanned,  // not looked at: the text is shorter than a block
+};
+
+// The kind of [iBegin, iEnd) of a text of iLen readable bytes. Its blocks
+// overlap by three bytes, so that every run of four neighbours lies inside
+// one block; a ".." at either end is looked at directly.
 template <class B>
-HOPWISE_SCAN bool IsPlainRun(const char* pcText, std::size_t iBegin, std::size_t iEnd, char cSep) {
+HOPWISE_SCAN RunKind KindOfRun(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                               std::size_t iEnd, char cSep) {
   using Mask = typename B::Mask;
   constexpr std::size_t kW = B::kWidth;
   constexpr unsigned kS = B::kStride;
   const std::size_t iRange = iEnd - iBegin;
   if (iRange == 0) {
-    return true;
+    return RunKind::kPlain;
   }
-  if (iEnd < kW) {
-    return false;
+  if (iLen < kW) {
+    return RunKind::kUnscanned;
   }
   if (iRange >= 2 && pcText[iBegin] == '.' && pcText[iBegin + 1] == '.' &&
       (iRange == 2 || pcText[iBegin + 2] == cSep)) {
-    return false;
+    return RunKind::kDotDot;
   }
   if (iRange >= 3 && pcText[iEnd - 1] == '.' && pcText[iEnd - 2] == '.' &&
       pcText[iEnd - 3] == cSep) {
-    return false;
+    return RunKind::kDotDot;
   }
-  Mask iBad = 0;
+  Mask iDoubled = 0;
+  Mask iDotDot = 0;
   auto Look = [&](const B& tmpBlock, unsigned iShift, Mask iValid) {
     const auto iSeps = static_cast<Mask>((tmpBlock.Match(cSep) >> iShift) & iValid);
     const auto iDots = static_cast<Mask>((tmpBlock.Match('.') >> iShift) & iValid);
-    iBad = static_cast<Mask>(iBad | (iSeps & (iSeps << kS)) |
-                             (iSeps & (iDots << kS) & (iDots << (2 * kS)) & (iSeps << (3 * kS))));
+    iDoubled = static_cast<Mask>(iDoubled | (iSeps & (iSeps << kS)));
+    iDotDot = static_cast<Mask>(
+        iDotDot | (iSeps & (iDots << kS) & (iDots << (2 * kS)) & (iSeps << (3 * kS))));
   };
-  if (iRange < kW) {
-    // The block that ends with the range, its marks shifted down.
-    Look(B(pcText + iEnd - kW), static_cast<unsigned>(kS * (kW - iRange)), B::Prefix(iRange));
+  if (iRange < kW && iBegin + kW <= iLen) {
+    Look(B(pcText + iBegin), 0, B::Prefix(iRange));
+  } else if (iRange < kW) {
+    // The block that ends with the text, its marks shifted down.
+    const std::size_t iLoad = iLen - kW;
+    Look(B(pcText + iLoad), static_cast<unsigned>(kS * (iBegin - iLoad)), B::Prefix(iRange));
   } else {
     for (std::size_t iAt = iBegin; iAt + kW < iEnd; iAt += kW - 3) {
       Look(B(pcText + iAt), 0, B::Prefix(kW));
     }
     Look(B(pcText + iEnd - kW), 0, B::Prefix(kW));
   }
-  return static_cast<Mask>(iBad & B::Prefix(kW)) == 0;
+  if (static_cast<Mask>(iDotDot & B::Prefix(kW)) != 0) {
+    return RunKind::kDotDot;
+  }
+  return static_cast<Mask>(iDoubled & B::Prefix(kW)) != 0 ? RunKind::kDoubled : RunKind::kPlain;
 }
 
 // Copies [iBegin, iEnd) to pcOut with every separator run cut to one

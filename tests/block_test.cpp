@@ -235,26 +235,38 @@ TYPED_TEST(Primitives, DotDotComponents) {
   }
 }
 
-// A plain run has neither a ".." nor a doubled separator; a range that
-// ends inside the first block is left to the general primitives.
-TYPED_TEST(Primitives, PlainRuns) {
+// The kind of a run of names, except in a text shorter than a block, which
+// is left to the general primitives.
+TYPED_TEST(Primitives, KindsOfRuns) {
   using B = TypeParam;
+  using hopwise::block::RunKind;
+  auto Expected = [](const std::string& sText, std::size_t iBegin, std::size_t iEnd) {
+    bool bDoubled = false;
+    for (std::size_t iPos = iBegin; iPos < iEnd; ++iPos) {
+      bDoubled = bDoubled || LoopIsDoubled(sText, iBegin, iPos);
+    }
+    if (iBegin == iEnd) {
+      return RunKind::kPlain;
+    }
+    if (sText.size() < B::kWidth) {
+      return RunKind::kUnscanned;
+    }
+    if (LoopFindDotDot(sText, iBegin, iEnd) != iEnd) {
+      return RunKind::kDotDot;
+    }
+    return bDoubled ? RunKind::kDoubled : RunKind::kPlain;
+  };
   ForEveryRange<B>(
-      6, [](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
-        bool bDoubled = false;
-        for (std::size_t iPos = iBegin; iPos < iEnd; ++iPos) {
-          bDoubled = bDoubled || LoopIsDoubled(sText, iBegin, iPos);
-        }
-        const bool bPlain = !bDoubled && LoopFindDotDot(sText, iBegin, iEnd) == iEnd;
-        const bool bExpected = iBegin == iEnd || (iEnd >= B::kWidth && bPlain);
-        EXPECT_EQ((hopwise::block::IsPlainRun<B>(pcText, iBegin, iEnd, kSep)), bExpected);
+      6, [&](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
+        EXPECT_EQ((hopwise::block::KindOfRun<B>(pcText, sText.size(), iBegin, iEnd, kSep)),
+                  Expected(sText, iBegin, iEnd));
       });
-  for (const char* pcText : {"a/b/c/d/e/f/g/h/i", "a/b/c/d/e/f/g/..", "../b/c/d/e/f/g/h/",
-                             "a/b/c/d/..ef/g.h/i..", "a/b/c/d/e/f/g/h//i", "a/b/c/d/e/f/../h"}) {
+  for (const char* pcText :
+       {"a/b/c/d/e/f/g/h/i", "a/b/c/d/e/f/g/..", "../b/c/d/e/f/g/h/", "a/b/c/d/..ef/g.h/i..",
+        "a/b/c/d/e/f/g/h//i", "a/b/c/d/e/f/../h", "a//b/c/d/e/f/../h"}) {
     const std::string sText = pcText;
-    const bool bPlain = LoopFindDotDot(sText, 0, sText.size()) == sText.size() &&
-                        sText.find("//") == std::string::npos;
-    EXPECT_EQ((hopwise::block::IsPlainRun<B>(sText.data(), 0, sText.size(), kSep)), bPlain)
+    EXPECT_EQ((hopwise::block::KindOfRun<B>(sText.data(), sText.size(), 0, sText.size(), kSep)),
+              Expected(sText, 0, sText.size()))
         << sText;
   }
 }
