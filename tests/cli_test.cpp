@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -389,6 +389,49 @@ TEST(Cli, HelpAndVersionReportWriteErrors) {
   }
 }
 
+void ReplaceAll(std::string& sText, const std::string& sFrom, const std::string& sTo) {
+  for (std::size_t iAt = sText.find(sFrom); iAt != std::string::npos;
+       iAt = sText.find(sFrom, iAt + sTo.size())) {
+    sText.replace(iAt, sFrom.size(), sTo);
+  }
+}
+
+// The option of a --help line "  -b, --base=DIR  ..." or "      --zero  ...",
+// as "-b, --base=DIR" or "--zero"; "" for any other line.
+std::string HelpOption(const std::string& sLine) {
+  const bool bShort = sLine.size() > 6 && sLine.compare(0, 3, "  -") == 0 &&
+                      std::isalpha(static_cast<unsigned char>(sLine[3])) != 0 &&
+                      sLine.compare(4, 2, ", ") == 0;
+  if (!bShort && sLine.compare(0, 6, "      ") != 0) {
+    return "";
+  }
+  std::size_t iEnd = 6;
+  if (sLine.compare(iEnd, 2, "--") != 0) {
+    return "";
+  }
+  iEnd += 2;
+  const std::size_t iName = iEnd;
+  while (iEnd < sLine.size() && std::islower(static_cast<unsigned char>(sLine[iEnd])) != 0) {
+    ++iEnd;
+  }
+  if (iEnd == iName) {
+    return "";
+  }
+  if (iEnd < sLine.size() && sLine[iEnd] == '=') {
+    const std::size_t iArg = ++iEnd;
+    while (iEnd < sLine.size() && std::isupper(static_cast<unsigned char>(sLine[iEnd])) != 0) {
+      ++iEnd;
+    }
+    if (iEnd == iArg) {
+      return "";
+    }
+  }
+  if (iEnd >= sLine.size() || sLine[iEnd] != ' ') {
+    return "";
+  }
+  return (bShort ? sLine.substr(2, 4) : "") + sLine.substr(6, iEnd - 6);
+}
+
 // The options as the man page lists them and as --help does, both in the
 // form "-b, --base=DIR".
 TEST(Cli, ManPageAndHelpListTheSameOptions) {
@@ -402,8 +445,11 @@ TEST(Cli, ManPageAndHelpListTheSameOptions) {
     if (sLine.rfind(".SH", 0) == 0) {
       bInOptions = sLine == ".SH OPTIONS";
     } else if (bInOptions && bAfterTp) {
-      sLine = std::regex_replace(sLine, std::regex(R"(\\f[BIR])"), "");
-      sFromMan.push_back(std::regex_replace(sLine, std::regex(R"(\\-)"), "-"));
+      for (const char* pcFont : {"\\fB", "\\fI", "\\fR"}) {
+        ReplaceAll(sLine, pcFont, "");
+      }
+      ReplaceAll(sLine, "\\-", "-");
+      sFromMan.push_back(sLine);
     }
     bAfterTp = sLine == ".TP";
   }
@@ -411,12 +457,10 @@ TEST(Cli, ManPageAndHelpListTheSameOptions) {
   ASSERT_EQ(tmpHelp.iStatus, 0);
   std::vector<std::string> sFromHelp;
   std::istringstream tmpText(tmpHelp.sOut);
-  const std::regex kOptionLine(R"(^  (?:-\w, |    )(--[a-z]+(?:=[A-Z]+)?) .*)");
   while (std::getline(tmpText, sLine)) {
-    std::smatch tmpMatch;
-    if (std::regex_match(sLine, tmpMatch, kOptionLine)) {
-      const std::string sShort = sLine.substr(2, 4) == "    " ? "" : sLine.substr(2, 4);
-      sFromHelp.push_back(sShort + tmpMatch[1].str());
+    const std::string sOption = HelpOption(sLine);
+    if (!sOption.empty()) {
+      sFromHelp.push_back(sOption);
     }
   }
   EXPECT_GE(sFromHelp.size(), 6U);
