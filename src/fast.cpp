@@ -1,7 +1,7 @@
 // The two conversions, over the scanning primitives of scan.h; the results
 // are those of the literal implementation, byte for byte. They work in
 // place on the caller's bytes, a block at a time, and copy each run that
-// needs no change with one memcpy.
+// needs no change with fixed-size moves (or one memcpy past 64 bytes).
 //
 // Abs2Rel, with m base components of which the path shares the first p:
 //   1. the shared part: the common prefix of path and base, found a block at
@@ -12,26 +12,27 @@
 //   2. the base's components after the shared part are counted (m - p
 //      parent steps; a prepared base looks the count up);
 //   3. the path's rest is trimmed;
-//   4. when the raw length fits, the parent steps and the rest are written,
-//      the rest with single separators a block at a time (one copy per
-//      block without a doubled separator); otherwise the doubled separators
-//      are counted to tell the exact length.
+//   4. when the raw length fits, the parent steps and the rest are written:
+//      the rest is looked at for a doubled separator in blocks that overlap
+//      by one byte, then copied whole, or a block at a time with single
+//      separators when it has one; otherwise the doubled separators are
+//      counted to tell the exact length.
 // Rel2Abs:
 //   1. a leading run of "../" is matched against "../../.." a block at a
 //      time;
-//   2. the names after it are searched for a ".." component, a block at a
-//      time. Without one they are one run. Otherwise one more pass marks,
-//      block by block, every name byte, component start and ".." of the
-//      rest; the runs of names between ".." components are kept, and each
-//      ".." removes the last name kept or, when none is left, climbs out of
-//      the base, every step read from the marks of a block or two;
+//   2. the names after it are scanned once, in blocks that overlap by three
+//      bytes, for a doubled separator and the first ".." component. Without
+//      a ".." they are one run. Otherwise, from each ".." to the next (found
+//      a block at a time), the run of names before it is kept, and the ".."
+//      removes the last name kept (found from the run's end a block at a
+//      time) or, when none is left, climbs out of the base;
 //   3. the base without the components climbed out of is found from its end
 //      by counting component starts, then trimmed (a prepared base looks
 //      its end up);
 //   4. when the raw lengths fit, the root, the base part and the runs are
-//      written with single separators, a block at a time, and the result
-//      is measured by that; otherwise the doubled separators are counted to
-//      tell the exact length.
+//      written, each run whole when the names had no doubled separator,
+//      and the result is measured by that; otherwise the doubled separators
+//      are counted to tell the exact length.
 #include "fast.h"
 
 #include <cstring>
@@ -231,22 +232,24 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
   Run aRuns[P::kCapacity / 2 + 1];
   std::size_t iRuns = 0;
   const std::size_t iNamesEnd = block::TrimEnd<Block>(pcR, iLenR, iPos, iLenR, kSep);
-  const block::RunKind eKind = block::KindOfRun<Block>(pcR, iLenR, iPos, iNamesEnd, kSep);
-  const bool bPlain = eKind == block::RunKind::kPlain;
-  const bool bDotDot = eKind == block::RunKind::kDotDot ||
-                       (eKind == block::RunKind::kUnscanned &&
-                        block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep) != iLenR);
-  if (!bDotDot) {
-    // The usual case: one run of names, copied as it is when plain.
+  const block::RunScan tmpScan = block::ScanRun<Block>(pcR, iLenR, iPos, iNamesEnd, kSep);
+  // A text shorter than a block is not scanned: its ".." is looked for.
+  std::size_t iDotDot = tmpScan.bScanned ? (tmpScan.iDotDot == iNamesEnd ? iLenR : tmpScan.iDotDot)
+                                         : block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
+  // Then every run is copied as it is.
+  const bool bPlain = tmpScan.bScanned && !tmpScan.bDoubled;
+  if (iDotDot == iLenR) {
+    // The usual case: one run of names.
     if (iNamesEnd > iPos) {
       aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iNamesEnd)};
     }
   } else {
-    // Every question from here on is answered from marks made in one pass.
-    const block::ComponentMarks<Block, P::kCapacity> tmpMarks(pcR, iLenR, iPos, iLenR, kSep);
-    std::size_t iDotDot = tmpMarks.NextDotDot(iPos);
+    // From one ".." to the next, each found a block at a time from where
+    // the last one ended; the run of names before it is kept, and the ".."
+    // then takes the last name kept (found a block at a time from its end)
+    // or, when none is left, climbs.
     for (;;) {
-      const std::size_t iStop = tmpMarks.TrimEnd(iPos, iDotDot);
+      const std::size_t iStop = block::TrimEnd<Block>(pcR, iLenR, iPos, iDotDot, kSep);
       if (iStop > iPos) {
         aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
       }
@@ -257,16 +260,17 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
         ++iClimb;
       } else {
         Run& tmpLast = aRuns[iRuns - 1];
-        const std::size_t iName = tmpMarks.PrevStart(tmpLast.iBegin, tmpLast.iEnd);
-        const std::size_t iKept = tmpMarks.TrimEnd(tmpLast.iBegin, iName);
+        const std::size_t iName =
+            block::ComponentStart<Block>(pcR, iLenR, tmpLast.iBegin, tmpLast.iEnd, kSep);
+        const std::size_t iKept = block::TrimEnd<Block>(pcR, iLenR, tmpLast.iBegin, iName, kSep);
         if (iKept == tmpLast.iBegin) {
           --iRuns;
         } else {
           tmpLast.iEnd = static_cast<unsigned short>(iKept);
         }
       }
-      iPos = tmpMarks.NextStart(iDotDot + 2);
-      iDotDot = tmpMarks.NextDotDot(iPos);
+      iPos = block::SkipSeparators<Block>(pcR, iLenR, iDotDot + 2, iLenR, kSep);
+      iDotDot = block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
     }
   }
   auto RunPiece = [&](std::size_t iIndex) {

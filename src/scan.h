@@ -196,6 +196,9 @@ HOPWISE_SCAN std::size_t TrimEnd(const char* pcText, std::size_t iLen, std::size
   if (iEnd > iBegin && pcText[iEnd - 1] != cSep) {
     return iEnd;  // the usual case: no trailing separator
   }
+  if (iEnd > iBegin + 1 && pcText[iEnd - 2] != cSep) {
+    return iEnd - 1;  // next: a single one, as before a component
+  }
   return AfterLast<B, false>(pcText, iLen, iBegin, iEnd, cSep);
 }
 
@@ -290,119 +293,6 @@ HOPWISE_SCAN std::size_t FindDotDot(const char* pcText, std::size_t iLen, std::s
   return iFound;
 }
 
-// The components of [iBegin, iEnd) marked in one forward pass, for texts
-// that are asked many questions (a relative path with ".." components):
-// each question is then answered from the marks of a block or two. Holds
-// up to kMaxBytes bytes of range.
-template <class B, std::size_t kMaxBytes>
-class ComponentMarks {
-  using Mask = typename B::Mask;
-
- public:
-  static constexpr std::size_t kNone = ~std::size_t{0};
-
-  ComponentMarks(const char* pcText, std::size_t iLen, std::size_t iBegin, std::size_t iEnd,
-                 char cSep)
-      : iFrom(iBegin), iTo(iEnd) {
-    const Padded<B> tmpText(pcText, iLen);
-    const std::size_t iBlocks = (iEnd - iBegin) / B::kWidth + 1;
-    for (std::size_t iTmp = 0; iTmp < iBlocks; ++iTmp) {
-      aNames[iTmp] = aStarts[iTmp] = aDotDots[iTmp] = 0;
-    }
-    Mask iSepCarry1 = B::Byte(0);
-    Mask iDotCarry1 = 0;
-    Mask iDotCarry2 = 0;
-    Mask iSepCarry3 = B::Byte(2);
-    Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, Mask iValid) {
-      const std::size_t iBlock = (iAt - iBegin) / B::kWidth;
-      const auto iDots = static_cast<Mask>(tmpWin.Match('.') & iValid);
-      const auto iSeps = static_cast<Mask>(tmpWin.Match(cSep) & iValid);
-      const auto iNames = static_cast<Mask>(~iSeps & iValid);
-      aNames[iBlock] = iNames;
-      aStarts[iBlock] = static_cast<Mask>(iNames & B::Later(iSeps, 1, iSepCarry1));
-      // As in FindDotDot: marked at the separator after the "..".
-      aDotDots[iBlock] =
-          static_cast<Mask>(iSeps & B::Later(iDots, 1, iDotCarry1) &
-                            B::Later(iDots, 2, iDotCarry2) & B::Later(iSeps, 3, iSepCarry3));
-      iSepCarry1 = B::Tail(iSeps, 1);
-      iDotCarry1 = B::Tail(iDots, 1);
-      iDotCarry2 = B::Tail(iDots, 2);
-      iSepCarry3 = B::Tail(iSeps, 3);
-      return false;
-    });
-    if (iEnd - iBegin >= 2 && tmpText.ByteAt(iEnd - 1) == '.' && tmpText.ByteAt(iEnd - 2) == '.' &&
-        (iEnd - 2 == iBegin || tmpText.ByteAt(iEnd - 3) == cSep)) {
-      const std::size_t iRel = iEnd - iBegin;
-      aDotDots[iRel / B::kWidth] |= B::Byte(iRel % B::kWidth);
-    }
-  }
-
-  // The start of the first ".." component at or after iPos, or the end.
-  std::size_t NextDotDot(std::size_t iPos) const {
-    const std::size_t iAt = Next(aDotDots, iPos + 2, iTo + 1);
-    return iAt == kNone ? iTo : iAt - 2;
-  }
-  // The first component start at or after iPos, or the end.
-  std::size_t NextStart(std::size_t iPos) const {
-    const std::size_t iAt = Next(aStarts, iPos, iTo);
-    return iAt == kNone ? iTo : iAt;
-  }
-  // The last component start in [iFloor, iPos), or iFloor.
-  std::size_t PrevStart(std::size_t iFloor, std::size_t iPos) const {
-    const std::size_t iAt = Prev(aStarts, iFloor, iPos);
-    return iAt == kNone ? iFloor : iAt;
-  }
-  // One past the last non-separator byte of [iFloor, iPos), or iFloor.
-  std::size_t TrimEnd(std::size_t iFloor, std::size_t iPos) const {
-    const std::size_t iAt = Prev(aNames, iFloor, iPos);
-    return iAt == kNone ? iFloor : iAt + 1;
-  }
-
- private:
-  static constexpr std::size_t kBlocks = kMaxBytes / B::kWidth + 2;
-
-  // The first mark at or after iPos and before iLimit.
-  std::size_t Next(const Mask* aMarks, std::size_t iPos, std::size_t iLimit) const {
-    if (iPos >= iLimit) {
-      return kNone;
-    }
-    std::size_t iBlock = (iPos - iFrom) / B::kWidth;
-    const std::size_t iLast = (iLimit - 1 - iFrom) / B::kWidth;
-    auto iMarks = static_cast<Mask>(aMarks[iBlock] & ~B::Prefix((iPos - iFrom) % B::kWidth));
-    while (iMarks == 0) {
-      if (++iBlock > iLast) {
-        return kNone;
-      }
-      iMarks = aMarks[iBlock];
-    }
-    const std::size_t iAt = iFrom + iBlock * B::kWidth + B::Lowest(iMarks);
-    return iAt < iLimit ? iAt : kNone;
-  }
-  // The last mark in [iFloor, iPos).
-  std::size_t Prev(const Mask* aMarks, std::size_t iFloor, std::size_t iPos) const {
-    if (iPos <= iFloor) {
-      return kNone;
-    }
-    std::size_t iBlock = (iPos - iFrom) / B::kWidth;
-    const std::size_t iFirst = (iFloor - iFrom) / B::kWidth;
-    auto iMarks = static_cast<Mask>(aMarks[iBlock] & B::Prefix((iPos - iFrom) % B::kWidth));
-    while (iMarks == 0) {
-      if (iBlock-- == iFirst) {
-        return kNone;
-      }
-      iMarks = aMarks[iBlock];
-    }
-    const std::size_t iAt = iFrom + iBlock * B::kWidth + B::Highest(iMarks);
-    return iAt >= iFloor ? iAt : kNone;
-  }
-
-  std::size_t iFrom;
-  std::size_t iTo;
-  Mask aNames[kBlocks];
-  Mask aStarts[kBlocks];
-  Mask aDotDots[kBlocks];
-};
-
 // Separators of [iBegin, iEnd) that follow a separator of the range: the
 // bytes a copy with single separators leaves out. The first of them, or
 // iEnd; and how many there are.
@@ -495,62 +385,68 @@ HOPWISE_SCAN bool HasDoubled(const char* pcText, std::size_t iBegin, std::size_t
 
 // What a run of names [iBegin, iEnd) holds, the range's ends counting as
 // separators.
-enum class RunKind {
-  kPlain,      // neither a ".." component nor a separator right after another
-  kDoubled,    // no ".." component, but a separator right after another
-  kDotDot,     // a ".." component
-  kUnscanned,  // not looked at: the text is shorter than a block
+struct RunScan {
+  bool bScanned;        // false when the text is shorter than a block: then
+                        // nothing else is known
+  bool bDoubled;        // a separator right after another
+  std::size_t iDotDot;  // the start of the first ".." component, or iEnd
 };
 
-// The kind of [iBegin, iEnd) of a text of iLen readable bytes. Its blocks
-// overlap by three bytes, so that every run of four neighbours lies inside
-// one block; a ".." at either end is looked at directly.
+// Scans [iBegin, iEnd) of a text of iLen readable bytes. Its blocks overlap
+// by three bytes, so that every run of four neighbours lies inside one
+// block, and the first block with a ".." holds the first ".."; a ".." at
+// either end is looked at directly.
 template <class B>
-HOPWISE_SCAN RunKind KindOfRun(const char* pcText, std::size_t iLen, std::size_t iBegin,
-                               std::size_t iEnd, char cSep) {
+HOPWISE_SCAN RunScan ScanRun(const char* pcText, std::size_t iLen, std::size_t iBegin,
+                             std::size_t iEnd, char cSep) {
   using Mask = typename B::Mask;
   constexpr std::size_t kW = B::kWidth;
   constexpr unsigned kS = B::kStride;
   const std::size_t iRange = iEnd - iBegin;
+  RunScan tmpScan{true, false, iEnd};
   if (iRange == 0) {
-    return RunKind::kPlain;
+    return tmpScan;
   }
   if (iLen < kW) {
-    return RunKind::kUnscanned;
+    tmpScan.bScanned = false;
+    return tmpScan;
   }
   if (iRange >= 2 && pcText[iBegin] == '.' && pcText[iBegin + 1] == '.' &&
       (iRange == 2 || pcText[iBegin + 2] == cSep)) {
-    return RunKind::kDotDot;
-  }
-  if (iRange >= 3 && pcText[iEnd - 1] == '.' && pcText[iEnd - 2] == '.' &&
-      pcText[iEnd - 3] == cSep) {
-    return RunKind::kDotDot;
+    tmpScan.iDotDot = iBegin;
   }
   Mask iDoubled = 0;
-  Mask iDotDot = 0;
-  auto Look = [&](const B& tmpBlock, unsigned iShift, Mask iValid) {
+  // Looks at a block whose mark i is byte iAt + i.
+  auto Look = [&](const B& tmpBlock, std::size_t iAt, unsigned iShift, Mask iValid) {
     const auto iSeps = static_cast<Mask>((tmpBlock.Match(cSep) >> iShift) & iValid);
     const auto iDots = static_cast<Mask>((tmpBlock.Match('.') >> iShift) & iValid);
     iDoubled = static_cast<Mask>(iDoubled | (iSeps & (iSeps << kS)));
-    iDotDot = static_cast<Mask>(
-        iDotDot | (iSeps & (iDots << kS) & (iDots << (2 * kS)) & (iSeps << (3 * kS))));
+    // Marked at the separator after the "..".
+    const auto iDotDots = static_cast<Mask>(iSeps & (iDots << kS) & (iDots << (2 * kS)) &
+                                            (iSeps << (3 * kS)) & B::Prefix(kW));
+    if (iDotDots != 0 && tmpScan.iDotDot == iEnd) {
+      tmpScan.iDotDot = iAt + B::Lowest(iDotDots) - 2;
+    }
   };
   if (iRange < kW && iBegin + kW <= iLen) {
-    Look(B(pcText + iBegin), 0, B::Prefix(iRange));
+    Look(B(pcText + iBegin), iBegin, 0, B::Prefix(iRange));
   } else if (iRange < kW) {
     // The block that ends with the text, its marks shifted down.
     const std::size_t iLoad = iLen - kW;
-    Look(B(pcText + iLoad), static_cast<unsigned>(kS * (iBegin - iLoad)), B::Prefix(iRange));
+    Look(B(pcText + iLoad), iBegin, static_cast<unsigned>(kS * (iBegin - iLoad)),
+         B::Prefix(iRange));
   } else {
     for (std::size_t iAt = iBegin; iAt + kW < iEnd; iAt += kW - 3) {
-      Look(B(pcText + iAt), 0, B::Prefix(kW));
+      Look(B(pcText + iAt), iAt, 0, B::Prefix(kW));
     }
-    Look(B(pcText + iEnd - kW), 0, B::Prefix(kW));
+    Look(B(pcText + iEnd - kW), iEnd - kW, 0, B::Prefix(kW));
   }
-  if (static_cast<Mask>(iDotDot & B::Prefix(kW)) != 0) {
-    return RunKind::kDotDot;
+  if (tmpScan.iDotDot == iEnd && iRange >= 3 && pcText[iEnd - 1] == '.' &&
+      pcText[iEnd - 2] == '.' && pcText[iEnd - 3] == cSep) {
+    tmpScan.iDotDot = iEnd - 2;
   }
-  return static_cast<Mask>(iDoubled & B::Prefix(kW)) != 0 ? RunKind::kDoubled : RunKind::kPlain;
+  tmpScan.bDoubled = static_cast<Mask>(iDoubled & B::Prefix(kW)) != 0;
+  return tmpScan;
 }
 
 // Copies [iBegin, iEnd) to pcOut with every separator run cut to one

@@ -235,39 +235,32 @@ TYPED_TEST(Primitives, DotDotComponents) {
   }
 }
 
-// The kind of a run of names, except in a text shorter than a block, which
-// is left to the general primitives.
-TYPED_TEST(Primitives, KindsOfRuns) {
+// What the scan of a run of names finds, except in a text shorter than a
+// block, which is left to the general primitives.
+TYPED_TEST(Primitives, RunsOfNames) {
   using B = TypeParam;
-  using hopwise::block::RunKind;
-  auto Expected = [](const std::string& sText, std::size_t iBegin, std::size_t iEnd) {
+  auto Check = [](const std::string& sText, const char* pcText, std::size_t iBegin,
+                  std::size_t iEnd) {
+    const auto tmpScan = hopwise::block::ScanRun<B>(pcText, sText.size(), iBegin, iEnd, kSep);
+    if (iBegin < iEnd && sText.size() < B::kWidth) {
+      EXPECT_FALSE(tmpScan.bScanned);
+      return;
+    }
     bool bDoubled = false;
     for (std::size_t iPos = iBegin; iPos < iEnd; ++iPos) {
       bDoubled = bDoubled || LoopIsDoubled(sText, iBegin, iPos);
     }
-    if (iBegin == iEnd) {
-      return RunKind::kPlain;
-    }
-    if (sText.size() < B::kWidth) {
-      return RunKind::kUnscanned;
-    }
-    if (LoopFindDotDot(sText, iBegin, iEnd) != iEnd) {
-      return RunKind::kDotDot;
-    }
-    return bDoubled ? RunKind::kDoubled : RunKind::kPlain;
+    EXPECT_TRUE(tmpScan.bScanned);
+    EXPECT_EQ(tmpScan.bDoubled, bDoubled);
+    EXPECT_EQ(tmpScan.iDotDot, LoopFindDotDot(sText, iBegin, iEnd));
   };
-  ForEveryRange<B>(
-      6, [&](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
-        EXPECT_EQ((hopwise::block::KindOfRun<B>(pcText, sText.size(), iBegin, iEnd, kSep)),
-                  Expected(sText, iBegin, iEnd));
-      });
+  ForEveryRange<B>(6, Check);
   for (const char* pcText :
        {"a/b/c/d/e/f/g/h/i", "a/b/c/d/e/f/g/..", "../b/c/d/e/f/g/h/", "a/b/c/d/..ef/g.h/i..",
-        "a/b/c/d/e/f/g/h//i", "a/b/c/d/e/f/../h", "a//b/c/d/e/f/../h"}) {
+        "a/b/c/d/e/f/g/h//i", "a/b/c/d/e/f/../h", "a//b/c/d/e/f/../h/../i/.."}) {
+    SCOPED_TRACE(pcText);
     const std::string sText = pcText;
-    EXPECT_EQ((hopwise::block::KindOfRun<B>(sText.data(), sText.size(), 0, sText.size(), kSep)),
-              Expected(sText, 0, sText.size()))
-        << sText;
+    Check(sText, sText.data(), 0, sText.size());
   }
 }
 
@@ -278,40 +271,6 @@ TYPED_TEST(Primitives, NulBytes) {
         const bool bNul = sText.substr(iBegin, iEnd - iBegin).find('\0') != std::string::npos;
         EXPECT_EQ((hopwise::block::HasByte<B>(pcText + iBegin, iEnd - iBegin, '\0')), bNul);
       });
-}
-
-// The marks answer what the scans above answer, from any component start.
-TYPED_TEST(Primitives, ComponentMarks) {
-  using B = TypeParam;
-  ForEveryRange<B>(5, [](const std::string& sText, const char* pcText, std::size_t iBegin,
-                         std::size_t iEnd) {
-    const hopwise::block::ComponentMarks<B, 64> tmpMarks(pcText, sText.size(), iBegin, iEnd, kSep);
-    const auto iStarts = LoopStarts(sText, iBegin, iEnd);
-    std::vector<std::size_t> iFroms = iStarts;
-    iFroms.push_back(iBegin);
-    iFroms.push_back(iEnd);
-    for (std::size_t iFrom : iFroms) {
-      EXPECT_EQ(tmpMarks.NextDotDot(iFrom), LoopFindDotDot(sText, iFrom, iEnd)) << "from " << iFrom;
-      std::size_t iNext = iEnd;
-      for (std::size_t iStart : iStarts) {
-        if (iStart >= iFrom) {
-          iNext = iStart;
-          break;
-        }
-      }
-      EXPECT_EQ(tmpMarks.NextStart(iFrom), iNext) << "from " << iFrom;
-    }
-    for (std::size_t iPos = iBegin; iPos <= iEnd; ++iPos) {
-      EXPECT_EQ(tmpMarks.TrimEnd(iBegin, iPos), LoopTrimEnd(sText, iBegin, iPos)) << "at " << iPos;
-      std::size_t iPrev = iBegin;
-      for (std::size_t iStart : iStarts) {
-        if (iStart < iPos) {
-          iPrev = iStart;
-        }
-      }
-      EXPECT_EQ(tmpMarks.PrevStart(iBegin, iPos), iPrev) << "at " << iPos;
-    }
-  });
 }
 
 TYPED_TEST(Primitives, DoubledSeparators) {
