@@ -51,8 +51,7 @@ bool Bound(const char* pcIn, std::string_view& sView) {
   return iLen < P::kCapacity;
 }
 
-// The conversions of the length forms and of BaseDir once the inputs are
-// checked.
+// A conversion of two inputs once they are checked.
 template <class P, class Fn>
 std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, char* pcOut,
                        std::size_t iOutSize, Fn fnConvert) {
@@ -63,33 +62,68 @@ std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, char* pcO
   return fnConvert(tmpPath, tmpBase, pcOut, iOutSize);
 }
 
+// The sized forms: terminated strings, each bounded by the capacity.
+template <class P, class Fn>
+std::ptrdiff_t ConvertTerminated(const char* pcPath, const char* pcBase, char* pcOut,
+                                 std::size_t iOutSize, Fn fnConvert) {
+  std::string_view sPath;
+  std::string_view sBase;
+  if (!Bound<P>(pcPath, sPath) || !Bound<P>(pcBase, sBase)) {
+    return Reject(pcOut, iOutSize, kInputTooLong);
+  }
+  return Convert<P>(sPath, sBase, pcOut, iOutSize, fnConvert);
+}
+
+// The length forms: the path is checked first, then the base.
+template <class P, class Fn>
+std::ptrdiff_t ConvertViews(std::string_view sPath, std::string_view sBase, char* pcOut,
+                            std::size_t iOutSize, Fn fnConvert) {
+  std::ptrdiff_t iCheck = Check<P>(sPath);
+  if (iCheck == 0) {
+    iCheck = Check<P>(sBase);
+  }
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  return Convert<P>(sPath, sBase, pcOut, iOutSize, fnConvert);
+}
+
+// A conversion against a prepared base whose status is iStatus.
+template <class P, class Fn>
+std::ptrdiff_t ConvertPrepared(std::ptrdiff_t iStatus, const fast::Prepared& tmpBase,
+                               std::string_view sPath, char* pcOut, std::size_t iOutSize,
+                               Fn fnConvert) {
+  const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : Check<P>(sPath);
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  char acPath[P::kCapacity];
+  return fnConvert(Hold<P>(sPath, acPath, pcOut, iOutSize), tmpBase, pcOut, iOutSize);
+}
+
 template <class P>
 constexpr std::ptrdiff_t (*kAbs2Rel)(fast::Text, fast::Text, char*, std::size_t) = fast::Abs2Rel<P>;
 template <class P>
 constexpr std::ptrdiff_t (*kRel2Abs)(fast::Text, fast::Text, char*, std::size_t) = fast::Rel2Abs<P>;
+template <class P>
+constexpr std::ptrdiff_t (*kAbs2RelPrepared)(fast::Text, const fast::Prepared&, char*,
+                                             std::size_t) = fast::Abs2Rel<P>;
+template <class P>
+constexpr std::ptrdiff_t (*kRel2AbsPrepared)(fast::Text, const fast::Prepared&, char*,
+                                             std::size_t) = fast::Rel2Abs<P>;
 
 }  // namespace
 
 template <class P>
 std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
                        const char* pcCurrDir) {
-  std::string_view sPath;
-  std::string_view sBase;
-  if (!Bound<P>(pcAbsPath, sPath) || !Bound<P>(pcCurrDir, sBase)) {
-    return Reject(pcRelPath, iOutSize, kInputTooLong);
-  }
-  return Convert<P>(sPath, sBase, pcRelPath, iOutSize, kAbs2Rel<P>);
+  return ConvertTerminated<P>(pcAbsPath, pcCurrDir, pcRelPath, iOutSize, kAbs2Rel<P>);
 }
 
 template <class P>
 std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
                        const char* pcCurrDir) {
-  std::string_view sPath;
-  std::string_view sBase;
-  if (!Bound<P>(pcRelPath, sPath) || !Bound<P>(pcCurrDir, sBase)) {
-    return Reject(pcAbsPath, iOutSize, kInputTooLong);
-  }
-  return Convert<P>(sPath, sBase, pcAbsPath, iOutSize, kRel2Abs<P>);
+  return ConvertTerminated<P>(pcRelPath, pcCurrDir, pcAbsPath, iOutSize, kRel2Abs<P>);
 }
 
 // The three-pointer forms trust their output to be a buffer of the working
@@ -109,23 +143,13 @@ char* Rel2Abs(char* pcRelPath, char* pcAbsPath, char* pcCurrDir) {
 template <class P>
 std::ptrdiff_t Abs2Rel(std::string_view sAbsPath, char* pcRelPath, std::size_t iOutSize,
                        std::string_view sCurrDir) {
-  const std::ptrdiff_t iCheck = Check<P>(sAbsPath);
-  const std::ptrdiff_t iBaseCheck = iCheck != 0 ? iCheck : Check<P>(sCurrDir);
-  if (iBaseCheck != 0) {
-    return Reject(pcRelPath, iOutSize, iBaseCheck);
-  }
-  return Convert<P>(sAbsPath, sCurrDir, pcRelPath, iOutSize, kAbs2Rel<P>);
+  return ConvertViews<P>(sAbsPath, sCurrDir, pcRelPath, iOutSize, kAbs2Rel<P>);
 }
 
 template <class P>
 std::ptrdiff_t Rel2Abs(std::string_view sRelPath, char* pcAbsPath, std::size_t iOutSize,
                        std::string_view sCurrDir) {
-  const std::ptrdiff_t iCheck = Check<P>(sRelPath);
-  const std::ptrdiff_t iBaseCheck = iCheck != 0 ? iCheck : Check<P>(sCurrDir);
-  if (iBaseCheck != 0) {
-    return Reject(pcAbsPath, iOutSize, iBaseCheck);
-  }
-  return Convert<P>(sRelPath, sCurrDir, pcAbsPath, iOutSize, kRel2Abs<P>);
+  return ConvertViews<P>(sRelPath, sCurrDir, pcAbsPath, iOutSize, kRel2Abs<P>);
 }
 
 // The base is copied, then written once more with single separators after
@@ -162,27 +186,15 @@ BaseDir<P>::BaseDir(std::string_view sCurrDir) noexcept : iStatus(Check<P>(sCurr
 template <class P>
 std::ptrdiff_t BaseDir<P>::Abs2Rel(std::string_view sAbsPath, char* pcRelPath,
                                    std::size_t iOutSize) const noexcept {
-  const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : Check<P>(sAbsPath);
-  if (iCheck != 0) {
-    return Reject(pcRelPath, iOutSize, iCheck);
-  }
-  char acPath[P::kCapacity];
   const fast::Prepared tmpBase{{acNorm, iNormLen}, iComponents, aiEnd, aiBefore};
-  return fast::Abs2Rel<P>(Hold<P>(sAbsPath, acPath, pcRelPath, iOutSize), tmpBase, pcRelPath,
-                          iOutSize);
+  return ConvertPrepared<P>(iStatus, tmpBase, sAbsPath, pcRelPath, iOutSize, kAbs2RelPrepared<P>);
 }
 
 template <class P>
 std::ptrdiff_t BaseDir<P>::Rel2Abs(std::string_view sRelPath, char* pcAbsPath,
                                    std::size_t iOutSize) const noexcept {
-  const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : Check<P>(sRelPath);
-  if (iCheck != 0) {
-    return Reject(pcAbsPath, iOutSize, iCheck);
-  }
-  char acPath[P::kCapacity];
   const fast::Prepared tmpBase{{acNorm, iNormLen}, iComponents, aiEnd, aiBefore};
-  return fast::Rel2Abs<P>(Hold<P>(sRelPath, acPath, pcAbsPath, iOutSize), tmpBase, pcAbsPath,
-                          iOutSize);
+  return ConvertPrepared<P>(iStatus, tmpBase, sRelPath, pcAbsPath, iOutSize, kRel2AbsPrepared<P>);
 }
 
 #define HOPWISE_INSTANTIATE_PROFILE(P)                                                        \

@@ -293,28 +293,8 @@ HOPWISE_SCAN std::size_t FindDotDot(const char* pcText, std::size_t iLen, std::s
   return iFound;
 }
 
-// Separators of [iBegin, iEnd) that follow a separator of the range: the
-// bytes a copy with single separators leaves out. The first of them, or
-// iEnd; and how many there are.
-template <class B>
-HOPWISE_SCAN std::size_t FindDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin,
-                                     std::size_t iEnd, char cSep) {
-  const Padded<B> tmpText(pcText, iLen);
-  typename B::Mask iCarry = 0;
-  std::size_t iFound = iEnd;
-  Forward(tmpText, iBegin, iEnd, [&](const auto& tmpWin, std::size_t iAt, auto iValid) {
-    const auto iSeps = static_cast<decltype(iValid)>(tmpWin.Match(cSep) & iValid);
-    const auto iDoubled = static_cast<decltype(iValid)>(iSeps & B::Later(iSeps, 1, iCarry));
-    if (iDoubled != 0) {
-      iFound = iAt + B::Lowest(iDoubled);
-      return true;
-    }
-    iCarry = B::Tail(iSeps, 1);
-    return false;
-  });
-  return iFound;
-}
-
+// How many separators of [iBegin, iEnd) follow a separator of the range:
+// the bytes a copy with single separators leaves out.
 template <class B>
 HOPWISE_SCAN std::size_t CountDoubled(const char* pcText, std::size_t iLen, std::size_t iBegin,
                                       std::size_t iEnd, char cSep) {

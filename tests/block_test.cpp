@@ -286,7 +286,9 @@ TYPED_TEST(Primitives, DoubledSeparators) {
             ++iCount;
           }
         }
-        EXPECT_EQ((hopwise::block::FindDoubled<B>(pcText, iLen, iBegin, iEnd, kSep)), iFirst);
+        if (iEnd - iBegin >= B::kWidth) {
+          EXPECT_EQ((hopwise::block::HasDoubled<B>(pcText, iBegin, iEnd, kSep)), iFirst != iEnd);
+        }
         EXPECT_EQ((hopwise::block::CountDoubled<B>(pcText, iLen, iBegin, iEnd, kSep)), iCount);
 
         const std::string sExpected = LoopSingle(sText, iBegin, iEnd);
