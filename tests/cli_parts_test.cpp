@@ -196,6 +196,9 @@ const std::vector<ShellRow>& ShellRows() {
       {kW, kRel, kWinCwd, "D:\\src", "C:/x", "", Failure::kDriveRelative},
       {kW, kRel, kWinCwd, "D:\\src", "\\\\srv\\share", "", Failure::kUnc},
       {kW, kAbs, kWinCwd, "D:\\src\\work", "..\\..\\..\\C:\\temp", "C:\\temp"},
+      // A drive named by a relative path prints in upper case too.
+      {kW, kAbs, kWinCwd, "D:\\a\\b", "..\\..\\..\\c:\\x", "C:\\x"},
+      {kW, kAbs, kWinCwd, "D:\\a\\b", "..\\..\\..\\c:", "C:\\"},
       {kW, kAbs, kWinCwd, "D:\\src\\work", "..\\..", "D:\\"},
       {kW, kAbs, kWinCwd, "D:\\src\\work", "..\\..\\..", "", Failure::kNoDrive},
       {kW, kAbs, kWinCwd, "D:\\src\\work", "..\\..\\..\\x", "", Failure::kNoDrive},

@@ -70,9 +70,6 @@ class Converter {
  private:
   static constexpr std::size_t kMax = P::kCapacity - 1;
   static constexpr char kSep = P::kSeparator;
-  // An empty view that still points somewhere: the library's checks hand
-  // the pointer to memchr, which must not be given a null one.
-  static constexpr std::string_view kNoBase{"", 0};
 
   std::string_view PrepareLiteral(const char* pcBase, std::string_view sCurrentDir) {
     const std::string_view sBase = pcBase != nullptr ? std::string_view(pcBase) : sCurrentDir;
@@ -96,7 +93,7 @@ class Converter {
     if (pcBase == nullptr) {
       if (!bCurrentDir) {
         eBaseFailure = BaseFailure::kNoCurrentDir;
-        return kNoBase;
+        return {};
       }
       tmpBaseDir.Assign(tmpCurrentDir);
       return tmpBaseDir.View();
@@ -104,18 +101,19 @@ class Converter {
     const std::string_view sBase = pcBase;
     if (sBase.size() > kMax) {
       eBaseFailure = BaseFailure::kTooLong;
-      return kNoBase;
+      return {};
     }
-    switch (Classify<P>(sBase)) {
+    const PathKind eKind = Classify<P>(sBase);
+    switch (eKind) {
       case PathKind::kAbsolute:
         break;
       case PathKind::kRooted:
       case PathKind::kRelative:
         if (!bCurrentDir) {
           eBaseFailure = BaseFailure::kNoCurrentDir;
-          return kNoBase;
+          return {};
         }
-        if (Classify<P>(sBase) == PathKind::kRooted) {
+        if (eKind == PathKind::kRooted) {
           // The root of the current directory's drive.
           tmpBaseDir.AssignFirst(tmpCurrentDir);
         } else {
@@ -124,10 +122,10 @@ class Converter {
         break;
       case PathKind::kDriveRelative:
         eBaseFailure = BaseFailure::kDriveRelative;
-        return kNoBase;
+        return {};
       case PathKind::kUnc:
         eBaseFailure = BaseFailure::kUnc;
-        return kNoBase;
+        return {};
     }
     tmpBaseDir.Apply(sBase);
     if (kHasDrives<P> && !tmpBaseDir.HasDrive()) {
@@ -233,6 +231,8 @@ class Converter {
               (iSize > 2 && acResult[2] != kSep)) {
             return Fail(Failure::kNoDrive);
           }
+          // A drive named by a relative path reaches here as written.
+          acResult[0] = DriveLetterUpper(acResult[0]);
           if (iSize == 2) {
             acResult[iSize++] = kSep;
           }

@@ -31,6 +31,11 @@ inline bool IsDriveLetter(char cByte) {
   return (cByte >= 'A' && cByte <= 'Z') || (cByte >= 'a' && cByte <= 'z');
 }
 
+// A drive letter as it is printed: in upper case.
+inline char DriveLetterUpper(char cByte) {
+  return cByte >= 'a' && cByte <= 'z' ? static_cast<char>(cByte - 'a' + 'A') : cByte;
+}
+
 constexpr bool kLittleEndian =
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     false;
@@ -261,10 +266,9 @@ class PathBuilder {
     }
     acPath[iLen] = kSep;
     std::memcpy(acPath + iLen + 1, pcName, iLength);
-    if (kHasDrives<P> && iLen == 0 && !bRelative && iLength == 2 && pcName[1] == ':' &&
-        pcName[0] >= 'a' && pcName[0] <= 'z') {
+    if (kHasDrives<P> && iLen == 0 && !bRelative && iLength == 2 && pcName[1] == ':') {
       // Drive letters name the same drive in either case.
-      acPath[1] = static_cast<char>(pcName[0] - 'a' + 'A');
+      acPath[1] = DriveLetterUpper(pcName[0]);
     }
     iLen += 1 + iLength;
   }

@@ -146,7 +146,8 @@ const std::vector<OptionDef>& OptionTable() {
   static const std::vector<OptionDef> kDefs = {
       {'b', "base", "DIR", "base directory (default: the current directory)"},
       {'s', "style", "STYLE",
-       "posix ('/', 500-byte paths) or win32 ('\\', 260-byte\npaths, drives); default: %s"},
+       "posix ('/', paths of at most 499 bytes) or win32 ('\\',\nat most 259 bytes, drives); "
+       "default: %s"},
       {'l', "literal", nullptr,
        "the library's textual result on the bytes given: no\ncurrent directory, no "
        "normalisation, \"\" for the\nsame place"},

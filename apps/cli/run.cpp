@@ -140,10 +140,12 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
         tmpSplitter.Commit(static_cast<std::size_t>(iRead));
       } else {
         if (iRead < 0) {
+          // What was read of an unfinished line is not a path: it is dropped.
           bAllConverted = false;
           if (tmpOut.Flush()) {
             std::fprintf(stderr, "%s: read error: %s\n", kProg, std::strerror(tmpIn.Error()));
           }
+          break;
         }
         tmpSplitter.Finish();
       }
