@@ -5,12 +5,14 @@
 #   consumer_test.sh static BUILD_DIR WORK_DIR [FLAGS]
 #   consumer_test.sh shared SOURCE_DIR WORK_DIR [FLAGS]   (builds a shared hopwise)
 # FLAGS are the compiler flags of the build under test (a sanitizer build's
-# library needs its runtime in the consumers too).
+# library needs its runtime in the consumers too). HOPWISE_INSTALL_LIBDIR is
+# the library folder of the install (lib unless the platform's is lib64).
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/../platform/common.sh"
 
 mode=$1 tree=$2 work=$3 flags=${4:-}
+ld=${HOPWISE_INSTALL_LIBDIR:-lib}
 require_tool pkg-config pkg-config
 require_tool cc gcc
 rm -rf "$work"
@@ -32,9 +34,11 @@ cmake --install "$tree" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 # A default install: the command, its man page, the API headers, the
 # library and the package files; no round-trip program, no internal header.
 if [[ "$mode" == shared ]]; then
-  libs=$'lib/libhopwise.so\nlib/libhopwise.so.0.1\nlib/libhopwise.so.0.1.0'
+  libs="$ld/libhopwise.so
+$ld/libhopwise.so.0.1
+$ld/libhopwise.so.0.1.0"
 else
-  libs='lib/libhopwise.a'
+  libs="$ld/libhopwise.a"
 fi
 expected_files=$(sort <<LIST
 bin/hopwise
@@ -44,11 +48,11 @@ include/hopwise/hopwise_c.h
 include/hopwise/strings.h
 include/hopwise/version.h
 $libs
-lib/cmake/hopwise/hopwiseConfig.cmake
-lib/cmake/hopwise/hopwiseConfigVersion.cmake
-lib/cmake/hopwise/hopwiseTargets-CONFIG.cmake
-lib/cmake/hopwise/hopwiseTargets.cmake
-lib/pkgconfig/hopwise.pc
+$ld/cmake/hopwise/hopwiseConfig.cmake
+$ld/cmake/hopwise/hopwiseConfigVersion.cmake
+$ld/cmake/hopwise/hopwiseTargets-CONFIG.cmake
+$ld/cmake/hopwise/hopwiseTargets.cmake
+$ld/pkgconfig/hopwise.pc
 share/man/man1/hopwise.1
 LIST
 )
@@ -59,12 +63,12 @@ installed=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' |
 $(diff <(echo "$expected_files") <(echo "$installed") || true)"
 
 # Before 1.0 only the same minor version is compatible.
-cmake -DVERSION_FILE="$prefix/lib/cmake/hopwise/hopwiseConfigVersion.cmake" \
+cmake -DVERSION_FILE="$prefix/$ld/cmake/hopwise/hopwiseConfigVersion.cmake" \
   -P "$here/check_version.cmake" || fail "the package's version rule"
 
 expected=$'../../vesk/dravo/vesk.txt\nC:\\temp 7\n/cygdrive/d/vesk/dravo/vesk.txt'
 expected_c=$'../../vesk/dravo/vesk.txt\nC:\\temp 7\nhopwise 0.1.0'
-libdir="$prefix/lib"
+libdir="$prefix/$ld"
 export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 
