@@ -25,8 +25,8 @@ int main(void) {
   Expect(iLen == 25 && strcmp(acOut, "../../vesk/dravo/vesk.txt") == 0, "posix Abs2Rel");
   printf("%s\n", acOut);
 
-  iLen = HopwiseRel2Abs(HOPWISE_WIN32, "..\\..\\..\\C:\\temp", acOut, sizeof acOut,
-                        "D:\\src\\work");
+  iLen =
+      HopwiseRel2Abs(HOPWISE_WIN32, "..\\..\\..\\C:\\temp", acOut, sizeof acOut, "D:\\src\\work");
   Expect(iLen == 7 && strcmp(acOut, "C:\\temp") == 0, "win32 Rel2Abs");
   printf("%s %d\n", acOut, (int)iLen);
 
