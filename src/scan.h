@@ -363,6 +363,36 @@ HOPWISE_SCAN bool HasDoubled(const char* pcText, std::size_t iBegin, std::size_t
   return static_cast<typename B::Mask>(iAny & B::Prefix(kW)) != 0;
 }
 
+// Whether the iLen bytes at pcText hold no NUL byte and no separator right
+// before a separator or a full stop: no separator run and no component
+// that begins with "." after a separator. Blocks overlap by one byte, as
+// in HasDoubled; a text shorter than a block is looked at byte by byte.
+template <class B>
+HOPWISE_SCAN bool IsPlain(const char* pcText, std::size_t iLen, char cSep) {
+  constexpr std::size_t kW = B::kWidth;
+  if (iLen < kW) {
+    bool bAfterSep = false;
+    for (std::size_t iTmp = 0; iTmp < iLen; ++iTmp) {
+      const char cByte = pcText[iTmp];
+      if (cByte == '\0' || (bAfterSep && (cByte == cSep || cByte == '.'))) {
+        return false;
+      }
+      bAfterSep = cByte == cSep;
+    }
+    return true;
+  }
+  auto fnBad = [cSep](const B& tmpBlock) {
+    const auto iSeps = tmpBlock.Match(cSep);
+    const auto iNext = static_cast<typename B::Mask>(iSeps | tmpBlock.Match('.'));
+    return static_cast<typename B::Mask>(((iSeps << B::kStride) & iNext) | tmpBlock.Match('\0'));
+  };
+  typename B::Mask iAny = fnBad(B(pcText + iLen - kW));
+  for (std::size_t iAt = 0; iAt + kW < iLen; iAt += kW - 1) {
+    iAny = static_cast<typename B::Mask>(iAny | fnBad(B(pcText + iAt)));
+  }
+  return static_cast<typename B::Mask>(iAny & B::Prefix(kW)) == 0;
+}
+
 // What a run of names [iBegin, iEnd) holds, the range's ends counting as
 // separators.
 struct RunScan {

@@ -83,6 +83,18 @@ bool LoopIsDoubled(const std::string& sText, std::size_t iBegin, std::size_t iPo
   return iPos > iBegin && sText[iPos] == kSep && sText[iPos - 1] == kSep;
 }
 
+// Whether a text holds no NUL byte and no separator right before a
+// separator or a full stop.
+bool LoopIsPlain(const std::string& sText) {
+  for (std::size_t iPos = 0; iPos < sText.size(); ++iPos) {
+    if (sText[iPos] == '\0' ||
+        (iPos > 0 && sText[iPos - 1] == kSep && (sText[iPos] == kSep || sText[iPos] == '.'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string LoopSingle(const std::string& sText, std::size_t iBegin, std::size_t iEnd) {
   std::string sOut;
   for (std::size_t iPos = iBegin; iPos < iEnd; ++iPos) {
@@ -271,6 +283,42 @@ TYPED_TEST(Primitives, NulBytes) {
         const bool bNul = sText.substr(iBegin, iEnd - iBegin).find('\0') != std::string::npos;
         EXPECT_EQ((hopwise::block::HasByte<B>(pcText + iBegin, iEnd - iBegin, '\0')), bNul);
       });
+}
+
+// Random texts are rarely plain, so each range is also made plain and then
+// spoilt at one place, in each of the three ways.
+TYPED_TEST(Primitives, PlainTexts) {
+  using B = TypeParam;
+  ForEveryRange<B>(9, [](const std::string& sText, const char*, std::size_t iBegin,
+                         std::size_t iEnd) {
+    const std::string sRange = sText.substr(iBegin, iEnd - iBegin);
+    std::string sPlain = sRange;
+    for (std::size_t iPos = 0; iPos < sPlain.size(); ++iPos) {
+      const bool bAfterSep = iPos > 0 && sPlain[iPos - 1] == kSep;
+      if (sPlain[iPos] == '\0' || (bAfterSep && (sPlain[iPos] == kSep || sPlain[iPos] == '.'))) {
+        sPlain[iPos] = 'a';
+      }
+    }
+    std::vector<std::string> tmpTexts = {sRange, sPlain};
+    if (sPlain.size() >= 2) {
+      const std::size_t iAt = (iBegin * 7 + iEnd * 3) % (sPlain.size() - 1);
+      for (const char cNext : {kSep, '.'}) {
+        std::string sSpoilt = sPlain;
+        sSpoilt[iAt] = kSep;
+        sSpoilt[iAt + 1] = cNext;
+        tmpTexts.push_back(sSpoilt);
+      }
+      std::string sNul = sPlain;
+      sNul[iAt + 1] = '\0';
+      tmpTexts.push_back(sNul);
+    }
+    for (const std::string& sTmp : tmpTexts) {
+      const Placed tmpPlaced(sTmp, iBegin % B::kWidth);
+      EXPECT_EQ((hopwise::block::IsPlain<B>(tmpPlaced.Data(), sTmp.size(), kSep)),
+                LoopIsPlain(sTmp))
+          << "\"" << sTmp << "\"";
+    }
+  });
 }
 
 TYPED_TEST(Primitives, DoubledSeparators) {

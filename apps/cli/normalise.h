@@ -10,11 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "hopwise/hopwise.h"
+#include "scan.h"
 
 namespace hopwise::cli {
 
@@ -34,21 +31,6 @@ inline bool IsDriveLetter(char cByte) {
 // A drive letter as it is printed: in upper case.
 inline char DriveLetterUpper(char cByte) {
   return cByte >= 'a' && cByte <= 'z' ? static_cast<char>(cByte - 'a' + 'A') : cByte;
-}
-
-constexpr bool kLittleEndian =
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    false;
-#else
-    true;
-#endif
-
-inline std::uint64_t ByteSwap(std::uint64_t iWord) {
-  std::uint64_t iOut = 0;
-  for (int iTmp = 0; iTmp < 8; ++iTmp) {
-    iOut = (iOut << 8) | ((iWord >> (8 * iTmp)) & 0xffU);
-  }
-  return iOut;
 }
 
 template <class P>
@@ -91,75 +73,7 @@ bool IsNormal(std::string_view sPath, PathKind eKind) {
   } else {
     (void)eKind;
   }
-#if defined(__SSE2__)
-  if (iSize >= 16) {
-    // Sixteen bytes at a time: a bit for every separator, and for every
-    // byte that must not follow one. The last block overlaps the one
-    // before, and every pair not yet checked lies within it.
-    const __m128i vSep = _mm_set1_epi8(kSep);
-    const __m128i vDot = _mm_set1_epi8('.');
-    const __m128i vNul = _mm_setzero_si128();
-    auto fnBad16 = [&](std::size_t iAt, unsigned iCarry, unsigned& iSepOut) {
-      const __m128i vBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sPath.data() + iAt));
-      const auto iSep = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vBytes, vSep)));
-      const auto iDot = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vBytes, vDot)));
-      const auto iNul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vBytes, vNul)));
-      iSepOut = iSep;
-      return ((((iSep << 1) | iCarry) & (iSep | iDot)) | iNul) != 0;
-    };
-    unsigned iSep16 = 0;
-    std::size_t iAt16 = 0;
-    for (; iAt16 + 16 <= iSize; iAt16 += 16) {
-      if (fnBad16(iAt16, iSep16 >> 15, iSep16)) {
-        return false;
-      }
-    }
-    return iAt16 == iSize || !fnBad16(iSize - 16, 0, iSep16);
-  }
-#endif
-  // Eight bytes at a time: a mark in the high bit of every byte that is a
-  // separator, and of every byte that must not follow one.
-  constexpr std::uint64_t kOnes = 0x0101010101010101U;
-  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fU;
-  auto fnEqual = [](std::uint64_t iWord, char cByte) {
-    const std::uint64_t iX = iWord ^ (kOnes * static_cast<unsigned char>(cByte));
-    return ~(((iX & kLow7) + kLow7) | iX | kLow7);  // exact: no borrow between bytes
-  };
-  if (iSize < 8) {
-    bool bPrevSep = false;
-    for (const char cByte : sPath) {
-      if (cByte == '\0' || (bPrevSep && (cByte == kSep || cByte == '.'))) {
-        return false;
-      }
-      bPrevSep = cByte == kSep;
-    }
-    return true;
-  }
-  // Whether the word at iAt, with iCarry the mark of the byte before it,
-  // breaks the rule. The last word overlaps the one before.
-  auto fnBad = [&](std::size_t iAt, std::uint64_t iCarry, std::uint64_t& iSepOut) {
-    std::uint64_t iWord;
-    std::memcpy(&iWord, sPath.data() + iAt, 8);
-    if constexpr (!kLittleEndian) {
-      iWord = ByteSwap(iWord);
-    }
-    const std::uint64_t iSep = fnEqual(iWord, kSep);
-    const std::uint64_t iAfter = iSep | fnEqual(iWord, '.');
-    iSepOut = iSep;
-    return ((((iSep << 8) | iCarry) & iAfter) | fnEqual(iWord, '\0')) != 0;
-  };
-  std::uint64_t iSep = 0;
-  std::size_t iAt = 0;
-  for (; iAt + 8 <= iSize; iAt += 8) {
-    if (fnBad(iAt, iSep >> 56, iSep)) {
-      return false;
-    }
-  }
-  if (iAt == iSize) {
-    return true;
-  }
-  // Every pair of bytes not yet checked lies within the last word.
-  return !fnBad(iSize - 8, 0, iSep);
+  return hopwise::block::IsPlain<hopwise::block::ActiveBlock>(sPath.data(), iSize, kSep);
 }
 
 // IsNormal for a relative path, whose leading ".." components normalising
