@@ -270,7 +270,10 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
         }
       }
       iPos = block::SkipSeparators<Block>(pcR, iLenR, iDotDot + 2, iLenR, kSep);
-      iDotDot = block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
+      // The scan knows the last "..": after it no search is needed.
+      iDotDot = tmpScan.bScanned && iDotDot == tmpScan.iLastDotDot
+                    ? iLenR
+                    : block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
     }
   }
   auto RunPiece = [&](std::size_t iIndex) {

@@ -396,16 +396,17 @@ HOPWISE_SCAN bool IsPlain(const char* pcText, std::size_t iLen, char cSep) {
 // What a run of names [iBegin, iEnd) holds, the range's ends counting as
 // separators.
 struct RunScan {
-  bool bScanned;        // false when the text is shorter than a block: then
-                        // nothing else is known
-  bool bDoubled;        // a separator right after another
-  std::size_t iDotDot;  // the start of the first ".." component, or iEnd
+  bool bScanned;            // false when the text is shorter than a block: then
+                            // nothing else is known
+  bool bDoubled;            // a separator right after another
+  std::size_t iDotDot;      // the start of the first ".." component, or iEnd
+  std::size_t iLastDotDot;  // the start of the last one, or iEnd
 };
 
 // Scans [iBegin, iEnd) of a text of iLen readable bytes. Its blocks overlap
 // by three bytes, so that every run of four neighbours lies inside one
-// block, and the first block with a ".." holds the first ".."; a ".." at
-// either end is looked at directly.
+// block, the first block with a ".." holds the first ".." and the last
+// such block the last one; a ".." at either end is looked at directly.
 template <class B>
 HOPWISE_SCAN RunScan ScanRun(const char* pcText, std::size_t iLen, std::size_t iBegin,
                              std::size_t iEnd, char cSep) {
@@ -413,7 +414,7 @@ HOPWISE_SCAN RunScan ScanRun(const char* pcText, std::size_t iLen, std::size_t i
   constexpr std::size_t kW = B::kWidth;
   constexpr unsigned kS = B::kStride;
   const std::size_t iRange = iEnd - iBegin;
-  RunScan tmpScan{true, false, iEnd};
+  RunScan tmpScan{true, false, iEnd, iEnd};
   if (iRange == 0) {
     return tmpScan;
   }
@@ -424,6 +425,7 @@ HOPWISE_SCAN RunScan ScanRun(const char* pcText, std::size_t iLen, std::size_t i
   if (iRange >= 2 && pcText[iBegin] == '.' && pcText[iBegin + 1] == '.' &&
       (iRange == 2 || pcText[iBegin + 2] == cSep)) {
     tmpScan.iDotDot = iBegin;
+    tmpScan.iLastDotDot = iBegin;
   }
   Mask iDoubled = 0;
   // Looks at a block whose mark i is byte iAt + i.
@@ -434,8 +436,11 @@ HOPWISE_SCAN RunScan ScanRun(const char* pcText, std::size_t iLen, std::size_t i
     // Marked at the separator after the "..".
     const auto iDotDots = static_cast<Mask>(iSeps & (iDots << kS) & (iDots << (2 * kS)) &
                                             (iSeps << (3 * kS)) & B::Prefix(kW));
-    if (iDotDots != 0 && tmpScan.iDotDot == iEnd) {
-      tmpScan.iDotDot = iAt + B::Lowest(iDotDots) - 2;
+    if (iDotDots != 0) {
+      if (tmpScan.iDotDot == iEnd) {
+        tmpScan.iDotDot = iAt + B::Lowest(iDotDots) - 2;
+      }
+      tmpScan.iLastDotDot = iAt + B::Highest(iDotDots) - 2;
     }
   };
   if (iRange < kW && iBegin + kW <= iLen) {
@@ -451,9 +456,12 @@ HOPWISE_SCAN RunScan ScanRun(const char* pcText, std::size_t iLen, std::size_t i
     }
     Look(B(pcText + iEnd - kW), iEnd - kW, 0, B::Prefix(kW));
   }
-  if (tmpScan.iDotDot == iEnd && iRange >= 3 && pcText[iEnd - 1] == '.' &&
-      pcText[iEnd - 2] == '.' && pcText[iEnd - 3] == cSep) {
-    tmpScan.iDotDot = iEnd - 2;
+  if (iRange >= 3 && pcText[iEnd - 1] == '.' && pcText[iEnd - 2] == '.' &&
+      pcText[iEnd - 3] == cSep) {
+    tmpScan.iLastDotDot = iEnd - 2;
+    if (tmpScan.iDotDot == iEnd) {
+      tmpScan.iDotDot = iEnd - 2;
+    }
   }
   tmpScan.bDoubled = static_cast<Mask>(iDoubled & B::Prefix(kW)) != 0;
   return tmpScan;

@@ -79,6 +79,17 @@ std::size_t LoopFindDotDot(const std::string& sText, std::size_t iBegin, std::si
   return iEnd;
 }
 
+std::size_t LoopFindLastDotDot(const std::string& sText, std::size_t iBegin, std::size_t iEnd) {
+  std::size_t iLast = iEnd;
+  for (std::size_t iStart : LoopStarts(sText, iBegin, iEnd)) {
+    if (iStart + 2 <= iEnd && sText.compare(iStart, 2, "..") == 0 &&
+        (iStart + 2 == iEnd || sText[iStart + 2] == kSep)) {
+      iLast = iStart;
+    }
+  }
+  return iLast;
+}
+
 bool LoopIsDoubled(const std::string& sText, std::size_t iBegin, std::size_t iPos) {
   return iPos > iBegin && sText[iPos] == kSep && sText[iPos - 1] == kSep;
 }
@@ -265,6 +276,7 @@ TYPED_TEST(Primitives, RunsOfNames) {
     EXPECT_TRUE(tmpScan.bScanned);
     EXPECT_EQ(tmpScan.bDoubled, bDoubled);
     EXPECT_EQ(tmpScan.iDotDot, LoopFindDotDot(sText, iBegin, iEnd));
+    EXPECT_EQ(tmpScan.iLastDotDot, LoopFindLastDotDot(sText, iBegin, iEnd));
   };
   ForEveryRange<B>(6, Check);
   for (const char* pcText :
