@@ -21,9 +21,10 @@
 //   1. a leading run of "../" is matched against "../../.." a block at a
 //      time;
 //   2. the names after it are scanned once, in blocks that overlap by three
-//      bytes, for a doubled separator and the first ".." component. Without
-//      a ".." they are one run. Otherwise, from each ".." to the next (found
-//      a block at a time), the run of names before it is kept, and the ".."
+//      bytes, for a doubled separator and the first and last ".."
+//      components. Without a ".." they are one run. Otherwise, from each
+//      ".." to the next (found a block at a time, with no search after the
+//      last), the run of names before it is kept, and the ".."
 //      removes the last name kept (found from the run's end a block at a
 //      time) or, when none is left, climbs out of the base;
 //   3. the base without the components climbed out of is found from its end
