@@ -9,35 +9,33 @@ namespace {
 
 int iFailures = 0;
 
-void Expect(bool bOk, const char* pcWhat, const std::string& sGot) {
+void Expect(bool bOk, const std::string& sWhat, const std::string& sGot) {
   if (!bOk) {
-    std::fprintf(stderr, "FAIL: %s (got '%s')\n", pcWhat, sGot.c_str());
+    std::fprintf(stderr, "FAIL: %s (got '%s')\n", sWhat.c_str(), sGot.c_str());
     ++iFailures;
   }
+}
+
+// Every result of a unit against what its profile gives.
+void ExpectUnit(const char* pcUnit, const UnitResult& tmpGot, const UnitResult& tmpWant) {
+  const std::string sUnit = pcUnit;
+  Expect(tmpGot.iCapacity == tmpWant.iCapacity, sUnit + " unit's capacity",
+         std::to_string(tmpGot.iCapacity));
+  Expect(tmpGot.sRel == tmpWant.sRel, sUnit + " unit's Abs2Rel", tmpGot.sRel);
+  Expect(tmpGot.sBack == tmpWant.sBack, sUnit + " unit's Rel2Abs", tmpGot.sBack);
+  Expect(tmpGot.sLongRel == tmpWant.sLongRel, sUnit + " unit's Abs2Rel of 399 bytes",
+         tmpGot.sLongRel);
+  Expect(tmpGot.iSizedLen == tmpWant.iSizedLen, sUnit + " unit's sized Abs2Rel",
+         std::to_string(tmpGot.iSizedLen));
 }
 
 }  // namespace
 
 int main() {
-  const UnitResult tmpPosix = PosixUnit();
-  const UnitResult tmpWin32 = Win32Unit();
-
-  Expect(tmpPosix.iCapacity == 500, "posix unit's capacity is 500",
-         std::to_string(tmpPosix.iCapacity));
-  Expect(tmpPosix.sRel == "../../../c/temp", "posix unit's Abs2Rel", tmpPosix.sRel);
-  Expect(tmpPosix.sBack == "/cygdrive/c/temp", "posix unit's Rel2Abs", tmpPosix.sBack);
-  Expect(tmpPosix.iSizedLen == 15, "posix unit's sized Abs2Rel",
-         std::to_string(tmpPosix.iSizedLen));
-  Expect(tmpPosix.sLongRel == std::string(398, 'x'), "posix unit converts 399 bytes",
-         tmpPosix.sLongRel);
-
-  Expect(tmpWin32.iCapacity == 260, "win32 unit's capacity is 260",
-         std::to_string(tmpWin32.iCapacity));
-  Expect(tmpWin32.sRel == "..\\..\\..\\C:\\temp", "win32 unit's Abs2Rel", tmpWin32.sRel);
-  Expect(tmpWin32.sBack == "C:\\temp", "win32 unit's Rel2Abs", tmpWin32.sBack);
-  Expect(tmpWin32.iSizedLen == 16, "win32 unit's sized Abs2Rel",
-         std::to_string(tmpWin32.iSizedLen));
-  Expect(tmpWin32.sLongRel.empty(), "win32 unit leaves 399 bytes unconverted", tmpWin32.sLongRel);
+  // 399 bytes are within the Posix capacity and beyond the Win32 one.
+  ExpectUnit("posix", PosixUnit(),
+             {500, "../../../c/temp", "/cygdrive/c/temp", std::string(398, 'x'), 15});
+  ExpectUnit("win32", Win32Unit(), {260, "..\\..\\..\\C:\\temp", "C:\\temp", "", 16});
 
   if (iFailures == 0) {
     std::puts("ok: each unit kept its own profile");
