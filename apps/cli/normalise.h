@@ -150,9 +150,11 @@ class PathBuilder {
     if (!bRelative && !kHasDrives<P> && iLen == 0) {
       return {"/", 1};
     }
-    return !bRelative && !kHasDrives<P> ? std::string_view(acPath, iLen)
-           : iLen == 0                  ? std::string_view(acPath, 0)
-                                        : std::string_view(acPath + 1, iLen - 1);
+    if (!bRelative && !kHasDrives<P>) {
+      return {acPath, iLen};
+    }
+    // Past the leading separator; an empty view still points into acPath.
+    return iLen == 0 ? std::string_view(acPath, iLen) : std::string_view(acPath + 1, iLen - 1);
   }
   // For win32: whether the first component is a drive ("D:").
   bool HasDrive() const {
