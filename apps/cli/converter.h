@@ -63,9 +63,18 @@ class Converter {
 
   BaseFailure Status() const { return eBaseFailure; }
 
-  Conversion Convert(std::string_view sPath) {
-    return bLiteral ? ConvertLiteral(sPath) : ConvertShell(sPath);
+  // Room a result needs: parent steps for every base component of either
+  // profile and a whole path, so that a long result is reported by length.
+  static constexpr std::size_t kResultSize = 4 * hopwise::Posix::kCapacity;
+
+  // The result is written to pcOut, which has kResultSize bytes; sText
+  // then points into it.
+  Conversion Convert(std::string_view sPath, char* pcOut) {
+    return bLiteral ? ConvertLiteral(sPath, pcOut) : ConvertShell(sPath, pcOut);
   }
+  // The same, into a buffer of the converter's own, valid until the next
+  // conversion.
+  Conversion Convert(std::string_view sPath) { return Convert(sPath, acResult); }
 
  private:
   static constexpr std::size_t kMax = P::kCapacity - 1;
@@ -136,14 +145,14 @@ class Converter {
     return tmpBaseDir.View();
   }
 
-  Conversion ConvertLiteral(std::string_view sPath) {
+  Conversion ConvertLiteral(std::string_view sPath, char* pcOut) {
     const std::ptrdiff_t iLen = eCommand == Command::kRel
-                                    ? tmpBase.Abs2Rel(sPath, acResult, sizeof acResult)
-                                    : tmpBase.Rel2Abs(sPath, acResult, sizeof acResult);
-    return Finish(iLen, false);
+                                    ? tmpBase.Abs2Rel(sPath, pcOut, kResultSize)
+                                    : tmpBase.Rel2Abs(sPath, pcOut, kResultSize);
+    return Finish(iLen, false, pcOut);
   }
 
-  Conversion ConvertShell(std::string_view sPath) {
+  Conversion ConvertShell(std::string_view sPath, char* pcOut) {
     if (sPath.size() > kMax) {
       return Fail(Failure::kTooLong);
     }
@@ -170,10 +179,10 @@ class Converter {
         tmpRelative.Apply(sPath);
         sRelative = tmpRelative.View();
       }
-      return Finish(tmpBase.Rel2Abs(sRelative, acResult, sizeof acResult), true);
+      return Finish(tmpBase.Rel2Abs(sRelative, pcOut, kResultSize), true, pcOut);
     }
     if (eKind == PathKind::kAbsolute && bNormal) {
-      return FinishAbsolute(sPath);
+      return FinishAbsolute(sPath, pcOut);
     }
 
     // An absolute path of its own.
@@ -193,25 +202,25 @@ class Converter {
     if (tmpPath.Overflowed()) {
       return Fail(Failure::kAbsoluteTooLong);
     }
-    return FinishAbsolute(tmpPath.View());
+    return FinishAbsolute(tmpPath.View(), pcOut);
   }
 
   // sAbsolute is normal: abs prints it, rel converts it.
-  Conversion FinishAbsolute(std::string_view sAbsolute) {
+  Conversion FinishAbsolute(std::string_view sAbsolute, char* pcOut) {
     if (sAbsolute.size() > kMax) {
       return Fail(Failure::kAbsoluteTooLong);
     }
     if (eCommand == Command::kAbs) {
-      std::memcpy(acResult, sAbsolute.data(), sAbsolute.size());
-      return Finish(static_cast<std::ptrdiff_t>(sAbsolute.size()), true);
+      std::memcpy(pcOut, sAbsolute.data(), sAbsolute.size());
+      return Finish(static_cast<std::ptrdiff_t>(sAbsolute.size()), true, pcOut);
     }
-    return Finish(tmpBase.Abs2Rel(sAbsolute, acResult, sizeof acResult), true);
+    return Finish(tmpBase.Abs2Rel(sAbsolute, pcOut, kResultSize), true, pcOut);
   }
 
   // The library's return value as a conversion; bShell applies the shell
   // reading to the result: "." for the same place, a drive's root with
   // its separator, no result without a drive.
-  Conversion Finish(std::ptrdiff_t iLen, bool bShell) {
+  Conversion Finish(std::ptrdiff_t iLen, bool bShell, char* pcOut) {
     if (iLen == hopwise::kInputTooLong) {
       return Fail(Failure::kTooLong);
     }
@@ -224,23 +233,23 @@ class Converter {
     }
     if (bShell) {
       if (iSize == 0 && eCommand == Command::kRel) {
-        acResult[iSize++] = '.';
+        pcOut[iSize++] = '.';
       } else if constexpr (kHasDrives<P>) {
         if (eCommand == Command::kAbs) {
-          if (iSize < 2 || !IsDriveLetter(acResult[0]) || acResult[1] != ':' ||
-              (iSize > 2 && acResult[2] != kSep)) {
+          if (iSize < 2 || !IsDriveLetter(pcOut[0]) || pcOut[1] != ':' ||
+              (iSize > 2 && pcOut[2] != kSep)) {
             return Fail(Failure::kNoDrive);
           }
           // A drive named by a relative path reaches here as written.
-          acResult[0] = DriveLetterUpper(acResult[0]);
+          pcOut[0] = DriveLetterUpper(pcOut[0]);
           if (iSize == 2) {
-            acResult[iSize++] = kSep;
+            pcOut[iSize++] = kSep;
           }
         }
       }
     }
     Conversion tmpDone;
-    tmpDone.sText = std::string_view(acResult, iSize);
+    tmpDone.sText = std::string_view(pcOut, iSize);
     return tmpDone;
   }
 
@@ -253,9 +262,7 @@ class Converter {
   PathBuilder<P> tmpPath;
   PathBuilder<P> tmpRelative{true};
   hopwise::BaseDir<P> tmpBase;
-  // Room for any result of either profile (parent steps for every base
-  // component and a whole path), so a long result is reported by length.
-  char acResult[4 * hopwise::Posix::kCapacity];
+  char acResult[kResultSize];
 };
 
 }  // namespace hopwise::cli

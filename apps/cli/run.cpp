@@ -90,12 +90,15 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
 
   const char cEnd = tmpOpts.bZero ? '\0' : '\n';
   bool bAllConverted = true;
-  // Writes a result, or reports why there is none after the results before
-  // it, so that both streams joined keep the order. False to stop: the
-  // output cannot be written.
-  auto fnEmit = [&](const Conversion& tmpResult, const char* pcWhere, std::size_t iIndex) {
+  // Converts into the output buffer and keeps the result there, or reports
+  // why there is none after the results before it, so that both streams
+  // joined keep the order. False to stop: the output cannot be written.
+  static_assert(Converter<P>::kResultSize < Writer::kSize, "a result fits the output buffer");
+  auto fnEmit = [&](auto fnConvert, const char* pcWhere, std::size_t iIndex) {
+    char* pcOut = tmpOut.Reserve(Converter<P>::kResultSize);
+    const Conversion tmpResult = fnConvert(pcOut);
     if (tmpResult.eFailure == Failure::kNone) {
-      tmpOut.Put(tmpResult.sText, cEnd);
+      tmpOut.Commit(tmpResult.sText.size(), cEnd);
     } else {
       bAllConverted = false;
       if (tmpOut.Flush()) {
@@ -107,7 +110,8 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
 
   if (!tmpOpts.pcPaths.empty()) {
     for (std::size_t iTmp = 0; iTmp < tmpOpts.pcPaths.size(); ++iTmp) {
-      if (!fnEmit(tmpConv.Convert(tmpOpts.pcPaths[iTmp]), "argument", iTmp + 1)) {
+      auto fnConvert = [&](char* pcOut) { return tmpConv.Convert(tmpOpts.pcPaths[iTmp], pcOut); };
+      if (!fnEmit(fnConvert, "argument", iTmp + 1)) {
         break;
       }
     }
@@ -119,9 +123,11 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
     for (;;) {
       if (tmpSplitter.Next(tmpRecord)) {
         ++iLine;
-        const Conversion tmpResult =
-            tmpRecord.bTooLong ? Fail(Failure::kTooLong) : tmpConv.Convert(tmpRecord.sText);
-        if (!fnEmit(tmpResult, pcWhere, iLine)) {
+        auto fnConvert = [&](char* pcOut) {
+          return tmpRecord.bTooLong ? Fail(Failure::kTooLong)
+                                    : tmpConv.Convert(tmpRecord.sText, pcOut);
+        };
+        if (!fnEmit(fnConvert, pcWhere, iLine)) {
           break;
         }
         continue;

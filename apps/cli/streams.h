@@ -25,26 +25,28 @@ class BlockReader {
 
 class Writer {
  public:
+  static constexpr std::size_t kSize = 1 << 16;
+
   explicit Writer(int iFileDescriptor) : iFd(iFileDescriptor) {}
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
   ~Writer() = default;
 
-  // Appends a record and its end byte to the buffer.
-  void Put(std::string_view sRecord, char cEnd) {
-    if (sRecord.size() + 1 > kSize - iUsed) {
-      Flush();
-      if (sRecord.size() + 1 > kSize) {
-        WriteAll(sRecord.data(), sRecord.size());
-        WriteAll(&cEnd, 1);
-        return;
-      }
-    }
-    std::memcpy(acBuffer + iUsed, sRecord.data(), sRecord.size());
-    acBuffer[iUsed + sRecord.size()] = cEnd;
-    iUsed += sRecord.size() + 1;
-  }
+  // Appends text to the buffer.
   void Put(std::string_view sText);
+  // Room for a record of up to iBytes < kSize bytes and its end byte at the
+  // end of the buffer, so that a record is made in place; Commit then keeps
+  // its first iLen bytes and the end byte.
+  char* Reserve(std::size_t iBytes) {
+    if (iBytes + 1 > kSize - iUsed) {
+      Flush();
+    }
+    return acBuffer + iUsed;
+  }
+  void Commit(std::size_t iLen, char cEnd) {
+    acBuffer[iUsed + iLen] = cEnd;
+    iUsed += iLen + 1;
+  }
   // Writes out the buffer. False once anything failed to be written; the
   // buffer is dropped then, and every later write too.
   bool Flush();
@@ -54,7 +56,6 @@ class Writer {
  private:
   void WriteAll(const char* pcBytes, std::size_t iLen);
 
-  static constexpr std::size_t kSize = 1 << 16;
   int iFd;
   int iErrno = 0;
   std::size_t iUsed = 0;
