@@ -36,7 +36,8 @@ esac
 
 if [[ ! -f "$exe" ]]; then
   require_tool x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
-  fail "$exe is not built"
+  # The cross build is set up when the build is configured.
+  fail "$exe is not built; if mingw-w64 came after the build was configured, configure it again"
 fi
 [[ -d "$WINEPREFIX/dosdevices" ]] || fail "no Wine prefix; the setup test did not run"
 
