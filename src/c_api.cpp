@@ -1,11 +1,19 @@
 #include "hopwise/hopwise_c.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "fast.h"
 #include "hopwise/hopwise.h"
 
 static_assert(HOPWISE_INPUT_TOO_LONG == hopwise::kInputTooLong, "one value, two names");
+static_assert(HOPWISE_INPUT_HAS_NUL == hopwise::kInputHasNul, "one value, two names");
+static_assert(HOPWISE_NOT_ABSOLUTE == hopwise::kNotAbsolute, "one value, two names");
+static_assert(HOPWISE_DIFFERENT_ROOTS == hopwise::kDifferentRoots, "one value, two names");
+static_assert(HOPWISE_DRIVE_RELATIVE == hopwise::kDriveRelative, "one value, two names");
+static_assert(HOPWISE_EMPTY_PATH == hopwise::kEmptyPath, "one value, two names");
+static_assert(HOPWISE_POSIX_NORMAL_MAX + 1 == hopwise::Posix::kNormalCapacity, "one limit");
+static_assert(HOPWISE_WIN32_NORMAL_MAX + 1 == hopwise::Win32::kNormalCapacity, "one limit");
 
 namespace {
 
@@ -26,6 +34,37 @@ std::ptrdiff_t CurrentDir(char* pcTmp, std::size_t iOutSize) {
   }
   std::memcpy(pcTmp, acDir, iLen + 1);
   return static_cast<std::ptrdiff_t>(iLen);
+}
+
+// A terminated input as a view, read no further than the normalised
+// reading's capacity; false when it is longer.
+template <class P>
+bool BoundNormal(const char* pcIn, std::string_view& sView) {
+  const std::size_t iLen = strnlen(pcIn, P::kNormalCapacity);
+  sView = std::string_view(pcIn, iLen);
+  return iLen < P::kNormalCapacity;
+}
+
+template <class P>
+std::ptrdiff_t NormalizeC(const char* pcPath, char* pcOut, std::size_t iOutSize) {
+  std::string_view sPath;
+  if (!BoundNormal<P>(pcPath, sPath)) {
+    return Reject(pcOut, iOutSize, HOPWISE_INPUT_TOO_LONG);
+  }
+  return hopwise::Normalize<P>(sPath, pcOut, iOutSize);
+}
+
+// Relative or Absolute of profile P, given terminated inputs.
+template <class P, bool kRelative>
+std::ptrdiff_t AgainstBaseC(const char* pcPath, const char* pcBase, char* pcOut,
+                            std::size_t iOutSize) {
+  std::string_view sPath;
+  std::string_view sBase;
+  if (!BoundNormal<P>(pcBase, sBase) || !BoundNormal<P>(pcPath, sPath)) {
+    return Reject(pcOut, iOutSize, HOPWISE_INPUT_TOO_LONG);
+  }
+  return kRelative ? hopwise::Relative<P>(sPath, sBase, pcOut, iOutSize)
+                   : hopwise::Absolute<P>(sPath, sBase, pcOut, iOutSize);
 }
 
 }  // namespace
@@ -65,5 +104,40 @@ ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize
   }
   return Reject(pcTmp, iOutSize, HOPWISE_UNKNOWN_STYLE);
 }
+
+ptrdiff_t HopwiseNormalize(HopwiseStyle eStyle, const char* pcPath, char* pcOut,
+                           size_t iOutSize) {
+  switch (static_cast<int>(eStyle)) {
+    case HOPWISE_POSIX:
+      return NormalizeC<hopwise::Posix>(pcPath, pcOut, iOutSize);
+    case HOPWISE_WIN32:
+      return NormalizeC<hopwise::Win32>(pcPath, pcOut, iOutSize);
+  }
+  return Reject(pcOut, iOutSize, HOPWISE_UNKNOWN_STYLE);
+}
+
+ptrdiff_t HopwiseRelative(HopwiseStyle eStyle, const char* pcPath, const char* pcBase,
+                          char* pcOut, size_t iOutSize) {
+  switch (static_cast<int>(eStyle)) {
+    case HOPWISE_POSIX:
+      return AgainstBaseC<hopwise::Posix, true>(pcPath, pcBase, pcOut, iOutSize);
+    case HOPWISE_WIN32:
+      return AgainstBaseC<hopwise::Win32, true>(pcPath, pcBase, pcOut, iOutSize);
+  }
+  return Reject(pcOut, iOutSize, HOPWISE_UNKNOWN_STYLE);
+}
+
+ptrdiff_t HopwiseAbsolute(HopwiseStyle eStyle, const char* pcPath, const char* pcBase,
+                          char* pcOut, size_t iOutSize) {
+  switch (static_cast<int>(eStyle)) {
+    case HOPWISE_POSIX:
+      return AgainstBaseC<hopwise::Posix, false>(pcPath, pcBase, pcOut, iOutSize);
+    case HOPWISE_WIN32:
+      return AgainstBaseC<hopwise::Win32, false>(pcPath, pcBase, pcOut, iOutSize);
+  }
+  return Reject(pcOut, iOutSize, HOPWISE_UNKNOWN_STYLE);
+}
+
+const char* HopwiseStatusText(ptrdiff_t iStatus) { return hopwise::StatusText(iStatus); }
 
 }  // extern "C"

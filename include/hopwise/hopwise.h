@@ -29,6 +29,9 @@ struct HOPWISE_API Posix {
   // left it is the root, "/".
   static constexpr bool kRooted = true;
   static constexpr const char* kName = "posix";
+  // Size of a path buffer of the normalised reading (path.h), terminator
+  // included: Linux's PATH_MAX.
+  static constexpr std::size_t kNormalCapacity = 4096;
 };
 
 struct HOPWISE_API Win32 {
@@ -38,6 +41,8 @@ struct HOPWISE_API Win32 {
   // component left there is no drive to name, and the result is empty.
   static constexpr bool kRooted = false;
   static constexpr const char* kName = "win32";
+  // The longest path of Windows' long-path form, and its terminator.
+  static constexpr std::size_t kNormalCapacity = 32768;
 };
 
 // Negative results of the sized conversions; the output then holds "".
@@ -268,5 +273,8 @@ inline void GetCurrentDir(char* pcTmp) { hopwise::GetCurrentDir<BuildProfile>(pc
 }  // namespace HOPWISE_BUILD_NAMESPACE
 
 }  // namespace hopwise
+
+// The normalised reading: Normalize, Relative, Absolute.
+#include "hopwise/path.h"
 
 #endif  // HOPWISE_HOPWISE_H

@@ -50,6 +50,50 @@ HOPWISE_API ptrdiff_t HopwiseRel2Abs(HopwiseStyle eStyle, const char* pcRelPath,
  * HOPWISE_NO_CURRENT_DIR. */
 HOPWISE_API ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize);
 
+/* The normalised reading (hopwise/path.h): paths read as the style's
+ * platform reads them, ".", ".." and separator runs resolved, inputs of up
+ * to HOPWISE_POSIX_NORMAL_MAX or HOPWISE_WIN32_NORMAL_MAX bytes. The output
+ * may be the path's own buffer for HopwiseNormalize; for the others it may
+ * be an input too, at the cost of a copy on the stack. */
+#define HOPWISE_POSIX_NORMAL_MAX 4095
+#define HOPWISE_WIN32_NORMAL_MAX 32767
+
+/* Its statuses, besides HOPWISE_INPUT_TOO_LONG and HOPWISE_UNKNOWN_STYLE: */
+/* An input holds a NUL byte (C++ inputs with a length only). */
+#define HOPWISE_INPUT_HAS_NUL (-2)
+/* The base, or HopwiseRelative's path, is not absolute. */
+#define HOPWISE_NOT_ABSOLUTE (-5)
+/* HopwiseRelative: the path is on another drive or share than the base. */
+#define HOPWISE_DIFFERENT_ROOTS (-6)
+/* Win32: "D:name" or "D:" where the base is not on drive D. */
+#define HOPWISE_DRIVE_RELATIVE (-7)
+/* HopwiseRelative: the path is empty. */
+#define HOPWISE_EMPTY_PATH (-8)
+
+/* pcPath normalised:
+ *   HOPWISE_POSIX  "/a//b/./c/"  => 6, "/a/b/c"
+ *   HOPWISE_POSIX  "a/../../b"   => 4, "../b"
+ *   HOPWISE_WIN32  "C:/x\..\Y"  => 4, "C:\Y" */
+HOPWISE_API ptrdiff_t HopwiseNormalize(HopwiseStyle eStyle, const char* pcPath, char* pcOut,
+                                       size_t iOutSize);
+
+/* The path from the absolute pcBase to the absolute pcPath; "." for the
+ * same place:
+ *   HOPWISE_POSIX  "/a/c/d"  "/a/b"  => 6, "../c/d"
+ *   HOPWISE_WIN32  "D:\a"   "C:\a" => HOPWISE_DIFFERENT_ROOTS, "" */
+HOPWISE_API ptrdiff_t HopwiseRelative(HopwiseStyle eStyle, const char* pcPath, const char* pcBase,
+                                      char* pcOut, size_t iOutSize);
+
+/* pcPath resolved against the absolute pcBase and normalised:
+ *   HOPWISE_POSIX  "../c"  "/a/b"  => 4, "/a/c"
+ *   HOPWISE_WIN32  "\x"   "C:\a" => 4, "C:\x" */
+HOPWISE_API ptrdiff_t HopwiseAbsolute(HopwiseStyle eStyle, const char* pcPath, const char* pcBase,
+                                      char* pcOut, size_t iOutSize);
+
+/* One line of English for any status of these functions:
+ *   HOPWISE_EMPTY_PATH => "the path is empty" */
+HOPWISE_API const char* HopwiseStatusText(ptrdiff_t iStatus);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,766 @@
+// The normalised reading. A path is read once into a Plan: its drive, its
+// root, and up to two runs of component text (a base's and a path's, for a
+// path resolved against a base). When a run holds "..", one backward pass
+// marks the components that survive in a bit set on the stack; the results
+// are then written in one forward pass over the survivors. Plain text (no
+// "..", "." or separator run) needs no marks.
+#include <cstdint>
+#include <cstring>
+
+#include "fast.h"
+#include "hopwise/path.h"
+#include "scan.h"
+
+namespace hopwise {
+namespace {
+
+using fast::Reject;
+using fast::Text;
+
+template <class P>
+struct Rules;
+
+template <>
+struct Rules<Posix> {
+  static constexpr char kSep = '/';
+  static constexpr bool kDrives = false;
+  static bool IsSep(char cByte) { return cByte == '/'; }
+  static char Fold(char cByte) { return cByte; }
+  // The next separator in [iFrom, iEnd), or iEnd.
+  static std::size_t FindSep(const char* pcText, std::size_t iFrom, std::size_t iEnd) {
+    const void* pvSep = std::memchr(pcText + iFrom, '/', iEnd - iFrom);
+    return pvSep != nullptr ? static_cast<std::size_t>(static_cast<const char*>(pvSep) - pcText)
+                            : iEnd;
+  }
+};
+
+template <>
+struct Rules<Win32> {
+  static constexpr char kSep = '\\';
+  static constexpr bool kDrives = true;
+  static bool IsSep(char cByte) { return cByte == '\\' || cByte == '/'; }
+  // Windows compares names without regard to ASCII case.
+  static char Fold(char cByte) {
+    return cByte >= 'A' && cByte <= 'Z' ? static_cast<char>(cByte - 'A' + 'a') : cByte;
+  }
+  static std::size_t FindSep(const char* pcText, std::size_t iFrom, std::size_t iEnd) {
+    while (iFrom < iEnd && !IsSep(pcText[iFrom])) {
+      ++iFrom;
+    }
+    return iFrom;
+  }
+};
+
+// How a path begins.
+struct Head {
+  std::size_t iDrive = 0;  // bytes of the drive: "C:", "\\srv\share"; 0 without one
+  bool bUnc = false;       // the drive begins with two separators
+  bool bShare = false;     // ... and names a server and a share
+  bool bRoot = false;      // a separator follows the drive (Posix: begins the path)
+  std::size_t iRest = 0;   // where the components begin, past those separators
+};
+
+// "\\?\UNC\" in either case and with either separator: the share follows.
+bool IsUncPrefix(std::string_view sPath) {
+  constexpr std::string_view kPrefix = "\\\\?\\unc\\";
+  for (std::size_t iTmp = 0; iTmp < kPrefix.size(); ++iTmp) {
+    const char cByte = Rules<Win32>::IsSep(sPath[iTmp]) ? '\\' : Rules<Win32>::Fold(sPath[iTmp]);
+    if (cByte != kPrefix[iTmp]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The drive is split off as ntpath.splitdrive does: two separators begin
+// a share that runs to the fourth separator, and any byte and a colon are a
+// drive.
+template <class P>
+Head ReadHead(std::string_view sPath) {
+  using R = Rules<P>;
+  Head tmpHead;
+  const std::size_t iLen = sPath.size();
+  const char* pc = sPath.data();
+  if constexpr (R::kDrives) {
+    if (iLen >= 2 && R::IsSep(pc[0]) && R::IsSep(pc[1])) {
+      tmpHead.bUnc = true;
+      const std::size_t iStart = iLen >= 8 && IsUncPrefix(sPath) ? 8 : 2;
+      const std::size_t iServerEnd = R::FindSep(pc, iStart, iLen);
+      tmpHead.iDrive = iServerEnd == iLen ? iLen : R::FindSep(pc, iServerEnd + 1, iLen);
+      tmpHead.bShare = iServerEnd > iStart && iServerEnd < iLen && tmpHead.iDrive > iServerEnd + 1;
+    } else if (iLen >= 2 && pc[1] == ':') {
+      tmpHead.iDrive = 2;
+    }
+  }
+  std::size_t iAt = tmpHead.iDrive;
+  if (iAt < iLen && R::IsSep(pc[iAt])) {
+    tmpHead.bRoot = true;
+    while (iAt < iLen && R::IsSep(pc[iAt])) {
+      ++iAt;
+    }
+  }
+  tmpHead.iRest = iAt;
+  return tmpHead;
+}
+
+// Whether a path of that head can be a base, or Relative's path: Posix
+// rooted; Win32 a drive and its root, or a share.
+template <class P>
+bool IsAbsolute(const Head& tmpHead) {
+  if constexpr (Rules<P>::kDrives) {
+    return tmpHead.bUnc ? tmpHead.bShare : tmpHead.iDrive == 2 && tmpHead.bRoot;
+  } else {
+    return tmpHead.bRoot;
+  }
+}
+
+// Drives that name the same root.
+template <class P>
+bool SameDrive(Text tmpA, Text tmpB) {
+  using R = Rules<P>;
+  if (tmpA.iLen != tmpB.iLen) {
+    return false;
+  }
+  for (std::size_t iTmp = 0; iTmp < tmpA.iLen; ++iTmp) {
+    const char cA = R::IsSep(tmpA.pc[iTmp]) ? R::kSep : R::Fold(tmpA.pc[iTmp]);
+    const char cB = R::IsSep(tmpB.pc[iTmp]) ? R::kSep : R::Fold(tmpB.pc[iTmp]);
+    if (cA != cB) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A path to normalise: the drive and root it is written with, then its
+// components, in up to two runs.
+struct Plan {
+  Text tmpDrive{"", 0};
+  bool bRoot = false;   // a separator follows the drive
+  bool bStops = false;  // ".." at the top goes (the prefix ends with a separator)
+  Text atRuns[2];
+  int iRuns = 0;
+};
+
+template <class P>
+Plan PlanOf(std::string_view sPath, const Head& tmpHead) {
+  Plan tmpPlan;
+  tmpPlan.tmpDrive = {sPath.data(), tmpHead.iDrive};
+  tmpPlan.bRoot = tmpHead.bRoot;
+  tmpPlan.bStops =
+      tmpHead.bRoot || (tmpHead.iDrive > 0 && Rules<P>::IsSep(sPath[tmpHead.iDrive - 1]));
+  tmpPlan.atRuns[0] = {sPath.data() + tmpHead.iRest, sPath.size() - tmpHead.iRest};
+  tmpPlan.iRuns = 1;
+  return tmpPlan;
+}
+
+// The components of a run, front to back or back to front; "" and "."
+// are skipped.
+template <class P>
+class Components {
+ public:
+  explicit Components(Text tmpRun) : tmpText(tmpRun), iAt(0), iBack(tmpRun.iLen) {}
+
+  bool Next(Text& tmpName) {
+    using R = Rules<P>;
+    for (;;) {
+      while (iAt < tmpText.iLen && R::IsSep(tmpText.pc[iAt])) {
+        ++iAt;
+      }
+      if (iAt >= tmpText.iLen) {
+        return false;
+      }
+      const std::size_t iEnd = R::FindSep(tmpText.pc, iAt, tmpText.iLen);
+      tmpName = {tmpText.pc + iAt, iEnd - iAt};
+      iAt = iEnd;
+      if (!IsDot(tmpName)) {
+        return true;
+      }
+    }
+  }
+  bool Previous(Text& tmpName) {
+    using R = Rules<P>;
+    for (;;) {
+      while (iBack > 0 && R::IsSep(tmpText.pc[iBack - 1])) {
+        --iBack;
+      }
+      if (iBack == 0) {
+        return false;
+      }
+      std::size_t iStart = iBack;
+      while (iStart > 0 && !R::IsSep(tmpText.pc[iStart - 1])) {
+        --iStart;
+      }
+      tmpName = {tmpText.pc + iStart, iBack - iStart};
+      iBack = iStart;
+      if (!IsDot(tmpName)) {
+        return true;
+      }
+    }
+  }
+
+  static bool IsDot(Text tmpName) { return tmpName.iLen == 1 && tmpName.pc[0] == '.'; }
+  static bool IsDotDot(Text tmpName) {
+    return tmpName.iLen == 2 && tmpName.pc[0] == '.' && tmpName.pc[1] == '.';
+  }
+
+ private:
+  Text tmpText;
+  std::size_t iAt;
+  std::size_t iBack;
+};
+
+// Whether a run needs no resolving: no "..", ".", separator run or final
+// separator. Win32 text with "/" is written again with "\", so it is not.
+template <class P>
+bool IsPlainRun(Text tmpRun) {
+  if (tmpRun.iLen == 0) {
+    return true;
+  }
+  if (tmpRun.pc[0] == '.' || Rules<P>::IsSep(tmpRun.pc[tmpRun.iLen - 1])) {
+    return false;
+  }
+  if constexpr (Rules<P>::kDrives) {
+    if (std::memchr(tmpRun.pc, '/', tmpRun.iLen) != nullptr) {
+      return false;
+    }
+  }
+  return block::IsPlain<block::ActiveBlock>(tmpRun.pc, tmpRun.iLen, Rules<P>::kSep);
+}
+
+// A plan resolved: which components survive the ".." after them, and how
+// many ".." are kept at the front.
+template <class P>
+class Resolved {
+ public:
+  // Components a plan of two runs can hold.
+  static constexpr std::size_t kMaxComponents = P::kNormalCapacity;
+  static constexpr std::size_t kWords = kMaxComponents / 64 + 1;
+
+  explicit Resolved(const Plan& tmpPlanned) : tmpPlan(tmpPlanned) {
+    for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
+      if (!IsPlainRun<P>(tmpPlan.atRuns[iRun])) {
+        bPlain = false;
+      }
+    }
+    if (bPlain) {
+      return;
+    }
+    // Back to front: a ".." removes the next name found before it.
+    std::size_t iPending = 0;
+    for (int iRun = tmpPlan.iRuns - 1; iRun >= 0; --iRun) {
+      Components<P> tmpRun(tmpPlan.atRuns[iRun]);
+      Text tmpName;
+      while (tmpRun.Previous(tmpName)) {
+        if (iTotal % 64 == 0) {
+          aiBits[iTotal / 64] = 0;
+        }
+        if (Components<P>::IsDotDot(tmpName)) {
+          ++iPending;
+        } else if (iPending > 0) {
+          --iPending;
+        } else {
+          aiBits[iTotal / 64] |= std::uint64_t{1} << (iTotal % 64);
+        }
+        ++iTotal;
+      }
+    }
+    iParents = tmpPlan.bStops ? 0 : iPending;
+  }
+
+  const Plan& Planned() const { return tmpPlan; }
+  std::size_t Parents() const { return iParents; }
+
+  // The surviving names, front to back.
+  class Walk {
+   public:
+    explicit Walk(const Resolved& tmpOf) : tmpResolved(tmpOf), tmpRun(tmpOf.tmpPlan.atRuns[0]) {
+      iIndex = tmpOf.iTotal;
+    }
+    bool Next(Text& tmpName) {
+      for (;;) {
+        if (!tmpRun.Next(tmpName)) {
+          if (++iRun >= tmpResolved.tmpPlan.iRuns) {
+            return false;
+          }
+          tmpRun = Components<P>(tmpResolved.tmpPlan.atRuns[iRun]);
+          continue;
+        }
+        if (tmpResolved.bPlain) {
+          return true;
+        }
+        --iIndex;
+        if ((tmpResolved.aiBits[iIndex / 64] >> (iIndex % 64)) & 1) {
+          return true;
+        }
+      }
+    }
+
+   private:
+    const Resolved& tmpResolved;
+    Components<P> tmpRun;
+    int iRun = 0;
+    std::size_t iIndex;
+  };
+
+ private:
+  Plan tmpPlan;
+  bool bPlain = true;
+  std::size_t iParents = 0;
+  std::size_t iTotal = 0;
+  std::uint64_t aiBits[kWords];
+};
+
+// Writes the bytes of a result as they come, or only counts them when the
+// result does not fit the output.
+class Sink {
+ public:
+  Sink(char* pcOutput, std::size_t iOutSize, std::size_t iLength)
+      : pcOut(iLength < iOutSize ? pcOutput : nullptr) {}
+  void Put(const char* pcBytes, std::size_t iCount) {
+    if (pcOut != nullptr) {
+      std::memmove(pcOut + iLen, pcBytes, iCount);
+    }
+    iLen += iCount;
+  }
+  void Put(char cByte) {
+    if (pcOut != nullptr) {
+      pcOut[iLen] = cByte;
+    }
+    ++iLen;
+  }
+
+ private:
+  char* pcOut;
+  std::size_t iLen = 0;
+};
+
+// The drive as it is written in a result: with the profile's separator.
+template <class P>
+std::size_t PutDrive(Sink* pcSink, Text tmpDrive) {
+  if (pcSink != nullptr) {
+    for (std::size_t iTmp = 0; iTmp < tmpDrive.iLen; ++iTmp) {
+      const char cByte = tmpDrive.pc[iTmp];
+      pcSink->Put(Rules<P>::IsSep(cByte) ? Rules<P>::kSep : cByte);
+    }
+  }
+  return tmpDrive.iLen;
+}
+
+// Writes (pcSink) or measures (nullptr) a normalised path: the prefix,
+// the kept "..", the surviving names.
+template <class P>
+std::size_t Emit(const Resolved<P>& tmpResolved, Sink* pcSink) {
+  constexpr char kSep = Rules<P>::kSep;
+  const Plan& tmpPlan = tmpResolved.Planned();
+  std::size_t iLen = PutDrive<P>(pcSink, tmpPlan.tmpDrive);
+  if (tmpPlan.bRoot) {
+    if (pcSink != nullptr) {
+      pcSink->Put(kSep);
+    }
+    ++iLen;
+  }
+  bool bFirst = true;
+  auto fnPut = [&](const char* pcName, std::size_t iName) {
+    // No separator after the prefix: it ends with one, or is a drive
+    // alone ("C:..").
+    if (!bFirst) {
+      if (pcSink != nullptr) {
+        pcSink->Put(kSep);
+      }
+      ++iLen;
+    }
+    bFirst = false;
+    if (pcSink != nullptr) {
+      pcSink->Put(pcName, iName);
+    }
+    iLen += iName;
+  };
+  for (std::size_t iTmp = 0; iTmp < tmpResolved.Parents(); ++iTmp) {
+    fnPut("..", 2);
+  }
+  typename Resolved<P>::Walk tmpWalk(tmpResolved);
+  Text tmpName;
+  while (tmpWalk.Next(tmpName)) {
+    fnPut(tmpName.pc, tmpName.iLen);
+  }
+  if (iLen == 0) {
+    fnPut(".", 1);
+  }
+  return iLen;
+}
+
+template <class P>
+std::ptrdiff_t Write(const Resolved<P>& tmpResolved, char* pcOut, std::size_t iOutSize) {
+  const std::size_t iLen = Emit<P>(tmpResolved, nullptr);
+  if (iLen >= iOutSize) {
+    return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
+  }
+  Sink tmpSink(pcOut, iOutSize, iLen);
+  Emit<P>(tmpResolved, &tmpSink);
+  pcOut[iLen] = '\0';
+  return static_cast<std::ptrdiff_t>(iLen);
+}
+
+// 0 when a view can be a path of the normalised reading, or why not.
+template <class P>
+std::ptrdiff_t Check(std::string_view sView) {
+  if (sView.size() >= P::kNormalCapacity) {
+    return kInputTooLong;
+  }
+  return std::memchr(sView.data(), '\0', sView.size()) != nullptr ? kInputHasNul : 0;
+}
+
+// The plan of sPath resolved against a base already known to be absolute
+// (Head tmpBase of sBase), as ntpath.join and posixpath.join join them; or
+// why the result has no root.
+template <class P>
+std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::string_view sBase,
+                          const Head& tmpBase, Plan& tmpPlan) {
+  using R = Rules<P>;
+  if (tmpPath.bRoot && (tmpPath.iDrive > 0 || !R::kDrives)) {
+    tmpPlan = PlanOf<P>(sPath, tmpPath);
+    return !tmpPath.bUnc || tmpPath.bShare ? 0 : kNotAbsolute;
+  }
+  const Text tmpBaseDrive{sBase.data(), tmpBase.iDrive};
+  const Text tmpPathDrive{sPath.data(), tmpPath.iDrive};
+  if (tmpPath.bRoot) {
+    // "\x": the base's drive.
+    tmpPlan = PlanOf<P>(sPath, tmpPath);
+    tmpPlan.tmpDrive = tmpBaseDrive;
+    return 0;
+  }
+  if (tmpPath.iDrive > 0 && !SameDrive<P>(tmpPathDrive, tmpBaseDrive)) {
+    // A drive of its own: "D:x" has no root to stand on; a share is one.
+    tmpPlan = PlanOf<P>(sPath, tmpPath);
+    if (tmpPath.bUnc) {
+      return tmpPath.bShare ? 0 : kNotAbsolute;
+    }
+    return kDriveRelative;
+  }
+  tmpPlan = PlanOf<P>(sBase, tmpBase);
+  if (tmpPath.iDrive > 0) {
+    // The same drive written in another case: written as the path has it.
+    tmpPlan.tmpDrive = tmpPathDrive;
+  }
+  const Text tmpRest{sPath.data() + tmpPath.iRest, sPath.size() - tmpPath.iRest};
+  if (tmpBase.bUnc && !tmpBase.bRoot && tmpRest.iLen > 0) {
+    // "\\srv\share" and "x" join with a separator between them.
+    tmpPlan.bRoot = true;
+    tmpPlan.bStops = true;
+  }
+  tmpPlan.atRuns[1] = tmpRest;
+  tmpPlan.iRuns = 2;
+  return 0;
+}
+
+// Inputs that share bytes with the output are copied first, so that the
+// output is written only after everything has been read. Normalize into its
+// own input's buffer needs no copy: it never writes a byte before reading
+// the bytes that come before it.
+bool Overlaps(const char* pcOut, std::size_t iOutSize, std::string_view sIn) {
+  const auto iOut = reinterpret_cast<std::uintptr_t>(pcOut);
+  const auto iIn = reinterpret_cast<std::uintptr_t>(sIn.data());
+  return iOut < iIn + sIn.size() && iIn < iOut + iOutSize;
+}
+
+// Calls fnConvert(sPath, sBase) with copies of the inputs that overlap the
+// output; kept out of line so that only such calls pay for the buffers.
+template <class P, class Fn>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t WithCopies(std::string_view sPath, std::string_view sBase, char* pcOut,
+                          std::size_t iOutSize, Fn fnConvert) {
+  char acPath[P::kNormalCapacity];
+  char acBase[P::kNormalCapacity];
+  if (Overlaps(pcOut, iOutSize, sPath)) {
+    std::memcpy(acPath, sPath.data(), sPath.size());
+    sPath = {acPath, sPath.size()};
+  }
+  if (Overlaps(pcOut, iOutSize, sBase)) {
+    std::memcpy(acBase, sBase.data(), sBase.size());
+    sBase = {acBase, sBase.size()};
+  }
+  return fnConvert(sPath, sBase);
+}
+
+template <class P, class Fn>
+std::ptrdiff_t Guarded(std::string_view sPath, std::string_view sBase, char* pcOut,
+                       std::size_t iOutSize, Fn fnConvert) {
+  if (iOutSize > 0 && (Overlaps(pcOut, iOutSize, sPath) || Overlaps(pcOut, iOutSize, sBase))) {
+    return WithCopies<P>(sPath, sBase, pcOut, iOutSize, fnConvert);
+  }
+  return fnConvert(sPath, sBase);
+}
+
+// The relative path from the resolved base to the resolved path, which
+// both have a root and the same drive.
+template <class P>
+std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpBase, char* pcOut,
+                             std::size_t iOutSize) {
+  using R = Rules<P>;
+  typename Resolved<P>::Walk tmpPathWalk(tmpPath);
+  typename Resolved<P>::Walk tmpBaseWalk(tmpBase);
+  Text tmpPathName;
+  Text tmpBaseName;
+  bool bPathMore = tmpPathWalk.Next(tmpPathName);
+  bool bBaseMore = tmpBaseWalk.Next(tmpBaseName);
+  std::size_t iCommon = 0;
+  while (bPathMore && bBaseMore && SameDrive<P>(tmpPathName, tmpBaseName)) {
+    ++iCommon;
+    bPathMore = tmpPathWalk.Next(tmpPathName);
+    bBaseMore = tmpBaseWalk.Next(tmpBaseName);
+  }
+  std::size_t iUp = 0;
+  while (bBaseMore) {
+    ++iUp;
+    bBaseMore = tmpBaseWalk.Next(tmpBaseName);
+  }
+  // Measured first, then written.
+  auto fnEmit = [&](Sink* pcSink) {
+    std::size_t iLen = 0;
+    bool bFirst = true;
+    auto fnPut = [&](const char* pcName, std::size_t iName) {
+      if (!bFirst) {
+        if (pcSink != nullptr) {
+          pcSink->Put(R::kSep);
+        }
+        ++iLen;
+      }
+      bFirst = false;
+      if (pcSink != nullptr) {
+        pcSink->Put(pcName, iName);
+      }
+      iLen += iName;
+    };
+    for (std::size_t iTmp = 0; iTmp < iUp; ++iTmp) {
+      fnPut("..", 2);
+    }
+    typename Resolved<P>::Walk tmpRest(tmpPath);
+    Text tmpName;
+    for (std::size_t iTmp = 0; iTmp < iCommon; ++iTmp) {
+      tmpRest.Next(tmpName);
+    }
+    while (tmpRest.Next(tmpName)) {
+      fnPut(tmpName.pc, tmpName.iLen);
+    }
+    if (iLen == 0) {
+      fnPut(".", 1);
+    }
+    return iLen;
+  };
+  const std::size_t iLen = fnEmit(nullptr);
+  if (iLen >= iOutSize) {
+    return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
+  }
+  Sink tmpSink(pcOut, iOutSize, iLen);
+  fnEmit(&tmpSink);
+  pcOut[iLen] = '\0';
+  return static_cast<std::ptrdiff_t>(iLen);
+}
+
+// The checks every conversion against a base makes, in the documented
+// order; 0 when the path can be converted.
+template <class P>
+std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative) {
+  const std::ptrdiff_t iCheck = Check<P>(sPath);
+  if (iCheck != 0) {
+    return iCheck;
+  }
+  return bRelative && sPath.empty() ? kEmptyPath : 0;
+}
+
+template <class P>
+std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase) {
+  const std::ptrdiff_t iCheck = Check<P>(sBase);
+  if (iCheck != 0) {
+    return iCheck;
+  }
+  tmpBase = ReadHead<P>(sBase);
+  return IsAbsolute<P>(tmpBase) ? 0 : kNotAbsolute;
+}
+
+// Relative's path made absolute: it stands alone when it has its own
+// root; "\x" and "D:x" on the base's drive are joined to the base.
+template <class P>
+std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase,
+                                const Head& tmpBase, Plan& tmpPlan) {
+  const Head tmpPath = ReadHead<P>(sPath);
+  if (IsAbsolute<P>(tmpPath)) {
+    tmpPlan = PlanOf<P>(sPath, tmpPath);
+    return 0;
+  }
+  if (tmpPath.iDrive == 0 && !tmpPath.bRoot) {
+    return kNotAbsolute;
+  }
+  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, tmpPlan);
+}
+
+template <class P>
+std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
+                               const Head& tmpBaseHead, char* pcOut, std::size_t iOutSize) {
+  Plan tmpPathPlan;
+  const std::ptrdiff_t iPlanned = PlanRelativePath<P>(sPath, sBase, tmpBaseHead, tmpPathPlan);
+  if (iPlanned != 0) {
+    return Reject(pcOut, iOutSize, iPlanned);
+  }
+  const Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
+  if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
+    return Reject(pcOut, iOutSize, kDifferentRoots);
+  }
+  const Resolved<P> tmpPath(tmpPathPlan);
+  const Resolved<P> tmpBase(tmpBasePlan);
+  return WriteRelative<P>(tmpPath, tmpBase, pcOut, iOutSize);
+}
+
+template <class P>
+std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
+                               const Head& tmpBaseHead, char* pcOut, std::size_t iOutSize) {
+  Plan tmpPlan;
+  const std::ptrdiff_t iPlanned =
+      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, tmpPlan);
+  if (iPlanned != 0) {
+    return Reject(pcOut, iOutSize, iPlanned);
+  }
+  return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
+}
+
+}  // namespace
+
+const char* StatusText(std::ptrdiff_t iStatus) noexcept {
+  if (iStatus >= 0) {
+    return "success";
+  }
+  switch (iStatus) {
+    case kInputTooLong:
+      return "the path or base directory is longer than the style takes";
+    case kInputHasNul:
+      return "the path or base directory contains a NUL byte";
+    case -3:
+      return "the style is neither posix nor win32";
+    case -4:
+      return "the current directory cannot be determined";
+    case kNotAbsolute:
+      return "the path or base directory is not absolute";
+    case kDifferentRoots:
+      return "the path is on another drive or share than the base directory";
+    case kDriveRelative:
+      return "a drive and a name (D:name) is relative to that drive's own current directory, "
+             "which is not the base's";
+    case kEmptyPath:
+      return "the path is empty";
+    default:
+      return "unknown status";
+  }
+}
+
+template <class P>
+std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSize) noexcept {
+  const std::ptrdiff_t iCheck = Check<P>(sPath);
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  auto fnNormalize = [pcOut, iOutSize](std::string_view sIn, std::string_view) {
+    return Write<P>(Resolved<P>(PlanOf<P>(sIn, ReadHead<P>(sIn))), pcOut, iOutSize);
+  };
+  // In place, or into a buffer before the input: every byte is written at
+  // or before the place it is read from, after that place is read.
+  if (iOutSize == 0 || pcOut <= sPath.data() || !Overlaps(pcOut, iOutSize, sPath)) {
+    return fnNormalize(sPath, {});
+  }
+  return WithCopies<P>(sPath, {}, pcOut, iOutSize, fnNormalize);
+}
+
+template <class P>
+std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pcOut,
+                        std::size_t iOutSize) noexcept {
+  Head tmpBase;
+  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase);
+  if (iCheck == 0) {
+    iCheck = CheckPath<P>(sPath, true);
+  }
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  return Guarded<P>(sPath, sBase, pcOut, iOutSize,
+                    [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+                      return RelativeChecked<P>(sIn, sFrom, tmpBase, pcOut, iOutSize);
+                    });
+}
+
+template <class P>
+std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pcOut,
+                        std::size_t iOutSize) noexcept {
+  Head tmpBase;
+  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase);
+  if (iCheck == 0) {
+    iCheck = CheckPath<P>(sPath, false);
+  }
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  return Guarded<P>(sPath, sBase, pcOut, iOutSize,
+                    [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, pcOut, iOutSize);
+                    });
+}
+
+template <class P>
+NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
+  Head tmpHead;
+  iStatus = CheckBase<P>(sBase, tmpHead);
+  if (iStatus != 0) {
+    acBase[0] = '\0';
+    return;
+  }
+  const Resolved<P> tmpResolved(PlanOf<P>(sBase, tmpHead));
+  iLen = static_cast<std::size_t>(Write<P>(tmpResolved, acBase, sizeof acBase));
+  iDrive = tmpHead.iDrive;
+  iRoot = iDrive + (tmpHead.bRoot ? 1 : 0);
+  typename Resolved<P>::Walk tmpWalk(tmpResolved);
+  Text tmpName;
+  while (tmpWalk.Next(tmpName)) {
+    ++iComponents;
+  }
+}
+
+template <class P>
+std::ptrdiff_t NormalBaseDir<P>::Relative(std::string_view sPath, char* pcOut,
+                                          std::size_t iOutSize) const noexcept {
+  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, true);
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  const Head tmpBase = ReadHead<P>(View());
+  return Guarded<P>(sPath, View(), pcOut, iOutSize,
+                    [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+                      return RelativeChecked<P>(sIn, sFrom, tmpBase, pcOut, iOutSize);
+                    });
+}
+
+template <class P>
+std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
+                                          std::size_t iOutSize) const noexcept {
+  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, false);
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  const Head tmpBase = ReadHead<P>(View());
+  return Guarded<P>(sPath, View(), pcOut, iOutSize,
+                    [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, pcOut, iOutSize);
+                    });
+}
+
+#define HOPWISE_INSTANTIATE_NORMAL(P)                                                    \
+  template std::ptrdiff_t Normalize<P>(std::string_view, char*, std::size_t) noexcept;   \
+  template std::ptrdiff_t Relative<P>(std::string_view, std::string_view, char*,         \
+                                      std::size_t) noexcept;                             \
+  template std::ptrdiff_t Absolute<P>(std::string_view, std::string_view, char*,         \
+                                      std::size_t) noexcept;                             \
+  template class NormalBaseDir<P>;
+HOPWISE_INSTANTIATE_NORMAL(Posix)
+HOPWISE_INSTANTIATE_NORMAL(Win32)
+#undef HOPWISE_INSTANTIATE_NORMAL
+
+}  // namespace hopwise

@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+"""Normalize, Relative and Absolute against Python's posixpath and ntpath.
+
+Generates paths of both styles from a fixed seed, runs them through the
+normal_driver program and compares every result with what os.path gives:
+  Normalize(p)    == normpath(p)
+  Relative(p, b)  == relpath(p, b)           (ValueError: different roots)
+  Absolute(p, b)  == normpath(join(b, p))    (a status when that has no root)
+Where hopwise reads paths differently on purpose, the expected value is
+mapped and the case counted; see DEVIATIONS.
+Usage: differential.py DRIVER [CASES_PER_STYLE]
+"""
+import ntpath
+import posixpath
+import random
+import subprocess
+import sys
+
+NOT_ABSOLUTE, DIFFERENT_ROOTS, DRIVE_RELATIVE, EMPTY_PATH = -5, -6, -7, -8
+
+# posixpath keeps a leading "//" (POSIX leaves its meaning to the system);
+# hopwise, like realpath on Linux, reads it as "/".
+DEVIATIONS = {"posix-double-slash": 0}
+
+
+def posix_fix(result):
+    if result.startswith(b"//") and not result.startswith(b"///"):
+        DEVIATIONS["posix-double-slash"] += 1
+        return result[1:]
+    return result
+
+
+def win_is_absolute(path):
+    """A drive and its root, or a share naming a server and a share."""
+    drive, rest = ntpath.splitdrive(path)
+    norm = drive.replace(b"/", b"\\")
+    if norm.startswith(b"\\\\"):
+        start = 8 if norm[:8].upper() == b"\\\\?\\UNC\\" else 2
+        server_end = norm.find(b"\\", start)
+        return server_end > start and len(norm) > server_end + 1
+    return len(drive) == 2 and rest[:1] in (b"\\", b"/")
+
+
+def expected(style, op, path, base):
+    """(status, bytes) the reading must give."""
+    if style == "posix":
+        if op == "n":
+            return 0, posix_fix(posixpath.normpath(path))
+        if not base.startswith(b"/"):
+            return NOT_ABSOLUTE, b""
+        if op == "r" and not path:
+            return EMPTY_PATH, b""
+        if op == "a":
+            return 0, posix_fix(posixpath.normpath(posixpath.join(base, path)))
+        if not path.startswith(b"/"):
+            return NOT_ABSOLUTE, b""
+        return 0, posixpath.relpath(path, base)
+    if op == "n":
+        return 0, ntpath.normpath(path)
+    if not win_is_absolute(base):
+        return NOT_ABSOLUTE, b""
+    if op == "r" and not path:
+        return EMPTY_PATH, b""
+    drive, rest = ntpath.splitdrive(path)
+    if op == "r" and not drive and rest[:1] not in (b"\\", b"/"):
+        return NOT_ABSOLUTE, b""
+    if op == "a" or not win_is_absolute(path):
+        joined = ntpath.normpath(ntpath.join(base, path))
+        if not win_is_absolute(joined):
+            jdrive, _ = ntpath.splitdrive(joined)
+            letter = len(jdrive) == 2 and jdrive[:1] not in (b"\\", b"/")
+            return (DRIVE_RELATIVE if letter else NOT_ABSOLUTE), b""
+        if op == "a":
+            return 0, joined
+        path = joined
+    try:
+        return 0, ntpath.relpath(path, base)
+    except ValueError:
+        return DIFFERENT_ROOTS, b""
+
+
+NAMES = [b"a", b"b", b"B", b"src", b"Src", b".", b"..", b"", b".git", b"a.b", b"..x", b"x..",
+         b"...", b"a b", b"\xc3\xa9", b"\\", b"C:", b"z"]
+POSIX_HEADS = [b"", b"/", b"/", b"/", b"//", b"///", b"./", b"../"]
+WIN_HEADS = [b"", b"C:\\", b"c:/", b"C:", b"d:", b"D:\\", b"\\", b"/", b"\\\\srv\\share",
+             b"\\\\srv\\share\\", b"//SRV/Share/", b"\\\\srv\\other\\", b"\\\\?\\C:\\",
+             b"\\\\.\\pipe\\", b"\\\\?\\UNC\\srv\\share\\", b"\\\\srv", b"\\\\", b"C:\\",
+             b"c:\\", b"C:\\", b"..\\"]
+
+
+def make_path(rng, style):
+    heads = POSIX_HEADS if style == "posix" else WIN_HEADS
+    seps = [b"/"] if style == "posix" else [b"\\", b"/", b"\\"]
+    parts = [rng.choice(NAMES if rng.random() < 0.4 else NAMES[:5])
+             for _ in range(rng.randrange(0, 6))]
+    text = rng.choice(heads)
+    for index, part in enumerate(parts):
+        if style == "posix" and part == b"\\":
+            part = b"x\\y"
+        if style == "win32" and part == b"\\":
+            part = b"x"
+        if style == "win32" and part == b"C:" and not (index == 0 and not text):
+            part = b"c"  # a name like "C:" inside a path: see the closing note
+        text += part + (rng.choice(seps) if index + 1 < len(parts) else b"")
+    if parts and rng.random() < 0.2:
+        text += rng.choice(seps)
+    return text
+
+
+def main():
+    driver = sys.argv[1]
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 4000
+    rng = random.Random(20261224)
+    cases = []
+    for style in ("posix", "win32"):
+        for _ in range(count):
+            path, base = make_path(rng, style), make_path(rng, style)
+            if rng.random() < 0.7:
+                base = (b"/" if style == "posix" else rng.choice([b"C:\\", b"\\\\srv\\share\\"])) + base.lstrip(b"/\\")
+            for op in ("n", "r", "a", "R", "A"):
+                cases.append((style, op, path, base))
+    lines = "".join("%s %s %s %s\n" % (op, style, path.hex() or "-", base.hex() or "-")
+                    for style, op, path, base in cases)
+    out = subprocess.run([driver], input=lines.encode(), capture_output=True, check=True).stdout
+    results = out.decode().splitlines()
+    assert len(results) == len(cases), (len(results), len(cases))
+    failures = 0
+    agree = {}
+    for (style, op, path, base), line in zip(cases, results):
+        status, hexed = line.split(" ")
+        got = (int(status), b"" if hexed == "-" else bytes.fromhex(hexed))
+        got = (0, got[1]) if got[0] >= 0 else (got[0], b"")
+        want = expected(style, op.lower(), path, base)
+        key = (style, op)
+        agree.setdefault(key, [0, 0])
+        agree[key][1] += 1
+        if got == want:
+            agree[key][0] += 1
+        else:
+            failures += 1
+            if failures <= 30:
+                print("MISMATCH %s %s path=%r base=%r: hopwise %r, python %r"
+                      % (style, op, path, base, got, want))
+    total = sum(n for _, n in agree.values())
+    same = sum(n for n, _ in agree.values())
+    for (style, op), (n_same, n_all) in sorted(agree.items()):
+        print("%s %s: %d/%d agree" % (style, op, n_same, n_all))
+    print("all: %d/%d agree; deviations mapped: %s" % (same, total, DEVIATIONS))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
