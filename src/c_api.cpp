@@ -7,6 +7,8 @@
 #include "hopwise/hopwise.h"
 
 static_assert(HOPWISE_INPUT_TOO_LONG == hopwise::kInputTooLong, "one value, two names");
+static_assert(HOPWISE_UNKNOWN_STYLE == hopwise::kUnknownStyle, "one value, two names");
+static_assert(HOPWISE_NO_CURRENT_DIR == hopwise::kNoCurrentDir, "one value, two names");
 static_assert(HOPWISE_INPUT_HAS_NUL == hopwise::kInputHasNul, "one value, two names");
 static_assert(HOPWISE_NOT_ABSOLUTE == hopwise::kNotAbsolute, "one value, two names");
 static_assert(HOPWISE_DIFFERENT_ROOTS == hopwise::kDifferentRoots, "one value, two names");

@@ -106,7 +106,7 @@ Head ReadHead(std::string_view sPath) {
 // Whether a path of that head can be a base, or Relative's path: Posix
 // rooted; Win32 a drive and its root, or a share.
 template <class P>
-bool IsAbsolute(const Head& tmpHead) {
+bool HasRoot(const Head& tmpHead) {
   if constexpr (Rules<P>::kDrives) {
     return tmpHead.bUnc ? tmpHead.bShare : tmpHead.iDrive == 2 && tmpHead.bRoot;
   } else {
@@ -577,7 +577,7 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase) {
     return iCheck;
   }
   tmpBase = ReadHead<P>(sBase);
-  return IsAbsolute<P>(tmpBase) ? 0 : kNotAbsolute;
+  return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
 
 // Relative's path made absolute: it stands alone when it has its own
@@ -586,7 +586,7 @@ template <class P>
 std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase,
                                 const Head& tmpBase, Plan& tmpPlan) {
   const Head tmpPath = ReadHead<P>(sPath);
-  if (IsAbsolute<P>(tmpPath)) {
+  if (HasRoot<P>(tmpPath)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
     return 0;
   }
@@ -636,9 +636,9 @@ const char* StatusText(std::ptrdiff_t iStatus) noexcept {
       return "the path or base directory is longer than the style takes";
     case kInputHasNul:
       return "the path or base directory contains a NUL byte";
-    case -3:
+    case kUnknownStyle:
       return "the style is neither posix nor win32";
-    case -4:
+    case kNoCurrentDir:
       return "the current directory cannot be determined";
     case kNotAbsolute:
       return "the path or base directory is not absolute";
@@ -652,6 +652,11 @@ const char* StatusText(std::ptrdiff_t iStatus) noexcept {
     default:
       return "unknown status";
   }
+}
+
+template <class P>
+bool IsAbsolute(std::string_view sPath) noexcept {
+  return HasRoot<P>(ReadHead<P>(sPath));
 }
 
 template <class P>
@@ -753,6 +758,7 @@ std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
 }
 
 #define HOPWISE_INSTANTIATE_NORMAL(P)                                                    \
+  template bool IsAbsolute<P>(std::string_view) noexcept;                                \
   template std::ptrdiff_t Normalize<P>(std::string_view, char*, std::size_t) noexcept;   \
   template std::ptrdiff_t Relative<P>(std::string_view, std::string_view, char*,         \
                                       std::size_t) noexcept;                             \

@@ -51,6 +51,8 @@ bool Apply(const OptionDef& tmpDef, const char* pcArg, ParseOutcome& tmpOutcome)
   const std::string_view sLong = tmpDef.pcLong;
   if (sLong == "base") {
     tmpOpts.pcBase = pcArg;
+  } else if (sLong == "relative-base") {
+    tmpOpts.pcRelativeBase = pcArg;
   } else if (sLong == "style") {
     if (std::strcmp(pcArg, "posix") == 0) {
       tmpOpts.eStyle = Style::kPosix;
@@ -145,9 +147,12 @@ const char kUsage[] =
 const std::vector<OptionDef>& OptionTable() {
   static const std::vector<OptionDef> kDefs = {
       {'b', "base", "DIR", "base directory (default: the current directory)"},
+      {'\0', "relative-base", "DIR",
+       "rel: print paths under DIR relative to the base\n(default: DIR), and the others "
+       "absolute"},
       {'s', "style", "STYLE",
-       "posix ('/', paths of at most 499 bytes) or win32 ('\\',\nat most 259 bytes, drives); "
-       "default: %s"},
+       "posix ('/', paths of at most 4095 bytes) or win32\n('\\' and '/', at most 32767 "
+       "bytes, drives and\nshares); default: %s"},
       {'l', "literal", nullptr,
        "the library's textual result on the bytes given: no\ncurrent directory, no "
        "normalisation, \"\" for the\nsame place"},
@@ -177,7 +182,13 @@ std::string HelpText(Style eDefaultStyle) {
     if (tmpDef.pcArg != nullptr) {
       sLine += std::string("=") + tmpDef.pcArg;
     }
-    sLine.resize(kColumn - 1, ' ');
+    // A long option name puts its help on the next line.
+    if (sLine.size() >= kColumn - 1) {
+      sLine += '\n';
+      sLine += std::string(kColumn - 1, ' ');
+    } else {
+      sLine.resize(kColumn - 1, ' ');
+    }
     sLine += ' ';
     for (const char* pc = tmpDef.pcHelp; *pc != '\0'; ++pc) {
       if (*pc == '\n') {
@@ -235,6 +246,11 @@ ParseOutcome Parse(int argc, char** argv, Style eDefaultStyle) {
     } else if (!ParseOptionWord(argc, argv, iIndex, tmpOutcome)) {
       return tmpOutcome;
     }
+  }
+  const Options& tmpOpts = tmpOutcome.tmpOptions;
+  if (tmpOpts.pcRelativeBase != nullptr &&
+      (tmpOpts.eCommand != Command::kRel || tmpOpts.bLiteral)) {
+    return UsageError("option '--relative-base' is for rel without --literal");
   }
   return tmpOutcome;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "converter.h"
@@ -24,67 +25,38 @@ void ReportWriteError(const Writer& tmpOut) {
   std::fprintf(stderr, "%s: write error: %s\n", kProg, std::strerror(tmpOut.Error()));
 }
 
+// Why a path could not be converted.
 template <class P>
-std::string Why(const Conversion& tmpConv) {
-  const std::string sMax = std::to_string(P::kCapacity - 1);
-  const std::string sStyle = P::kName;
-  switch (tmpConv.eFailure) {
-    case Failure::kNone:
-      break;
-    case Failure::kTooLong:
-      return "the path is longer than " + sMax + " bytes, the most the " + sStyle + " style takes";
-    case Failure::kHasNul:
-      return "contains a NUL byte";
-    case Failure::kEmpty:
-      return "the path is empty";
-    case Failure::kAbsoluteTooLong:
-      return "the path made absolute is longer than " + sMax + " bytes, the most the " + sStyle +
-             " style takes";
-    case Failure::kResultTooLong:
-      return "the result needs " + std::to_string(tmpConv.iNeeded) + " bytes, more than the " +
-             std::to_string(P::kCapacity) + " of the " + sStyle + " style";
-    case Failure::kNoDrive:
-      return "the path climbs above its drive and names no other";
-    case Failure::kDriveRelative:
-      return "a drive and a name (D:name) is relative to that drive's own current directory, "
-             "which is not known";
-    case Failure::kUnc:
-      return "a network path (\\\\server\\share) has no drive";
-    case Failure::kNoCurrentDir:
-      return "a relative path needs the current directory, which cannot be determined";
+std::string Why(std::ptrdiff_t iStatus, const Converter<P>& tmpConv) {
+  if (iStatus == kResultTooLong) {
+    return "the result needs " + std::to_string(tmpConv.Needed()) + " bytes, more than the " +
+           std::to_string(P::kCapacity) + " of the " + P::kName + " style";
   }
-  return {};
+  std::string sWhy = hopwise::StatusText(iStatus);
+  if (iStatus == hopwise::kInputTooLong) {
+    sWhy += " (" + std::to_string(tmpConv.MaxPath()) + " bytes)";
+  }
+  return sWhy;
 }
 
+// Why the base directories cannot be used.
 template <class P>
-std::string BaseWhy(BaseFailure eFailure) {
-  const std::string sMax = std::to_string(P::kCapacity - 1);
-  switch (eFailure) {
-    case BaseFailure::kNone:
-      break;
-    case BaseFailure::kTooLong:
-      return "the base directory is longer than " + sMax + " bytes, the most the " +
-             std::string(P::kName) + " style takes";
-    case BaseFailure::kNoCurrentDir:
-      return "cannot determine the current directory (removed, or longer than " + sMax +
-             " bytes); give the base as an absolute path with --base";
-    case BaseFailure::kNoDrive:
-      return "the base directory climbs above its drive";
-    case BaseFailure::kDriveRelative:
-      return "the base directory is relative to a drive's own current directory (D:name)";
-    case BaseFailure::kUnc:
-      return "the base directory is a network path (\\\\server\\share), which has no drive";
+std::string BaseWhy(const Converter<P>& tmpConv) {
+  if (tmpConv.Status() == hopwise::kNoCurrentDir) {
+    return "cannot determine the current directory (removed, or longer than " +
+           std::to_string(tmpConv.MaxPath()) + " bytes); give the base as an absolute path";
   }
-  return {};
+  return "base directory '" + tmpConv.BaseWhy() + "': " + Why<P>(tmpConv.Status(), tmpConv);
 }
 
 template <class P>
 int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
   char acCurrentDir[P::kCapacity];
   hopwise::GetCurrentDir<P>(acCurrentDir);
-  Converter<P> tmpConv(tmpOpts.eCommand, tmpOpts.bLiteral, tmpOpts.pcBase, acCurrentDir);
-  if (tmpConv.Status() != BaseFailure::kNone) {
-    std::fprintf(stderr, "%s: %s\n", kProg, BaseWhy<P>(tmpConv.Status()).c_str());
+  const auto pcConv = std::make_unique<Converter<P>>(tmpOpts, acCurrentDir);
+  Converter<P>& tmpConv = *pcConv;
+  if (tmpConv.Status() != 0) {
+    std::fprintf(stderr, "%s: %s\n", kProg, BaseWhy<P>(tmpConv).c_str());
     return kStatusError;
   }
 
@@ -93,16 +65,17 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
   // Converts into the output buffer and keeps the result there, or reports
   // why there is none after the results before it, so that both streams
   // joined keep the order. False to stop: the output cannot be written.
-  static_assert(Converter<P>::kResultSize < Writer::kSize, "a result fits the output buffer");
+  static_assert(Converter<P>::kResultRoom < Writer::kSize, "a result fits the output buffer");
   auto fnEmit = [&](auto fnConvert, const char* pcWhere, std::size_t iIndex) {
-    char* pcOut = tmpOut.Reserve(Converter<P>::kResultSize);
-    const Conversion tmpResult = fnConvert(pcOut);
-    if (tmpResult.eFailure == Failure::kNone) {
-      tmpOut.Commit(tmpResult.sText.size(), cEnd);
+    char* pcOut = tmpOut.Reserve(Converter<P>::kResultRoom);
+    const std::ptrdiff_t iResult = fnConvert(pcOut);
+    if (iResult >= 0) {
+      tmpOut.Commit(static_cast<std::size_t>(iResult), cEnd);
     } else {
       bAllConverted = false;
       if (tmpOut.Flush()) {
-        std::fprintf(stderr, "%s: %s %zu: %s\n", kProg, pcWhere, iIndex, Why<P>(tmpResult).c_str());
+        std::fprintf(stderr, "%s: %s %zu: %s\n", kProg, pcWhere, iIndex,
+                     Why<P>(iResult, tmpConv).c_str());
       }
     }
     return !tmpOut.Failed();
@@ -116,7 +89,7 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
       }
     }
   } else {
-    RecordSplitter tmpSplitter(cEnd, P::kCapacity - 1, kStripCr && !tmpOpts.bZero);
+    RecordSplitter tmpSplitter(cEnd, tmpConv.MaxPath(), kStripCr && !tmpOpts.bZero);
     RecordSplitter::Record tmpRecord;
     const char* pcWhere = tmpOpts.bZero ? "record" : "line";
     std::size_t iLine = 0;
@@ -124,7 +97,7 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
       if (tmpSplitter.Next(tmpRecord)) {
         ++iLine;
         auto fnConvert = [&](char* pcOut) {
-          return tmpRecord.bTooLong ? Fail(Failure::kTooLong)
+          return tmpRecord.bTooLong ? hopwise::kInputTooLong
                                     : tmpConv.Convert(tmpRecord.sText, pcOut);
         };
         if (!fnEmit(fnConvert, pcWhere, iLine)) {

@@ -25,7 +25,7 @@ class BlockReader {
 
 class Writer {
  public:
-  static constexpr std::size_t kSize = 1 << 16;
+  static constexpr std::size_t kSize = 1 << 17;
 
   explicit Writer(int iFileDescriptor) : iFd(iFileDescriptor) {}
   Writer(const Writer&) = delete;

@@ -36,8 +36,12 @@
 namespace hopwise {
 
 // Statuses of the normalised reading, besides kInputTooLong (an input of
-// P::kNormalCapacity bytes or more) and kInputHasNul. The C interface
-// uses -3 and -4 for its own.
+// P::kNormalCapacity bytes or more) and kInputHasNul.
+//
+// Of the C interface and of callers that ask for the current directory:
+// the style is neither posix nor win32; the current directory is unknown.
+constexpr std::ptrdiff_t kUnknownStyle = -3;
+constexpr std::ptrdiff_t kNoCurrentDir = -4;
 //
 // Relative's path or base, or Absolute's base, is not absolute: Posix
 // "a/b"; Win32 "a\b", "C:" or "C:a" as a base, or "\\server" (no share).
@@ -56,6 +60,20 @@ constexpr std::ptrdiff_t kEmptyPath = -8;
 //   kDifferentRoots  => "the path is on another drive or share than the base"
 //   4                => "success"
 HOPWISE_API const char* StatusText(std::ptrdiff_t iStatus) noexcept;
+
+// IsAbsolute - whether sPath names a place without a base: Posix a path
+// that begins with "/"; Win32 a drive and its root, or a share. Such a path
+// can be a base, and Relative's path.
+//
+//   sPath            => result
+//   "/a"             => true
+//   "a/b"            => false
+//   "C:\x"           => true       (Win32)
+//   "\x"             => false      (Win32: no drive)
+//   "C:x"            => false      (Win32: no root)
+//   "\\srv\share"    => true       (Win32)
+template <class P>
+HOPWISE_API bool IsAbsolute(std::string_view sPath) noexcept;
 
 // Normalize - sPath with separator runs as one, "." components and a final
 // separator gone, and each ".." removing the name before it; at the root
@@ -152,6 +170,7 @@ class HOPWISE_API NormalBaseDir {
 };
 
 #define HOPWISE_DECLARE_NORMAL(P)                                                              \
+  extern template bool IsAbsolute<P>(std::string_view) noexcept;                              \
   extern template std::ptrdiff_t Normalize<P>(std::string_view, char*, std::size_t) noexcept; \
   extern template std::ptrdiff_t Relative<P>(std::string_view, std::string_view, char*,       \
                                              std::size_t) noexcept;                           \
@@ -164,6 +183,7 @@ HOPWISE_DECLARE_NORMAL(Win32)
 
 // Bound to the build's profile, in its namespace (see hopwise.h).
 inline namespace HOPWISE_BUILD_NAMESPACE {
+inline bool IsAbsolute(std::string_view sPath) { return hopwise::IsAbsolute<BuildProfile>(sPath); }
 inline std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSize) {
   return hopwise::Normalize<BuildProfile>(sPath, pcOut, iOutSize);
 }
