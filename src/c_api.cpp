@@ -107,8 +107,7 @@ ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize
   return Reject(pcTmp, iOutSize, HOPWISE_UNKNOWN_STYLE);
 }
 
-ptrdiff_t HopwiseNormalize(HopwiseStyle eStyle, const char* pcPath, char* pcOut,
-                           size_t iOutSize) {
+ptrdiff_t HopwiseNormalize(HopwiseStyle eStyle, const char* pcPath, char* pcOut, size_t iOutSize) {
   switch (static_cast<int>(eStyle)) {
     case HOPWISE_POSIX:
       return NormalizeC<hopwise::Posix>(pcPath, pcOut, iOutSize);
@@ -118,8 +117,8 @@ ptrdiff_t HopwiseNormalize(HopwiseStyle eStyle, const char* pcPath, char* pcOut,
   return Reject(pcOut, iOutSize, HOPWISE_UNKNOWN_STYLE);
 }
 
-ptrdiff_t HopwiseRelative(HopwiseStyle eStyle, const char* pcPath, const char* pcBase,
-                          char* pcOut, size_t iOutSize) {
+ptrdiff_t HopwiseRelative(HopwiseStyle eStyle, const char* pcPath, const char* pcBase, char* pcOut,
+                          size_t iOutSize) {
   switch (static_cast<int>(eStyle)) {
     case HOPWISE_POSIX:
       return AgainstBaseC<hopwise::Posix, true>(pcPath, pcBase, pcOut, iOutSize);
@@ -129,8 +128,8 @@ ptrdiff_t HopwiseRelative(HopwiseStyle eStyle, const char* pcPath, const char* p
   return Reject(pcOut, iOutSize, HOPWISE_UNKNOWN_STYLE);
 }
 
-ptrdiff_t HopwiseAbsolute(HopwiseStyle eStyle, const char* pcPath, const char* pcBase,
-                          char* pcOut, size_t iOutSize) {
+ptrdiff_t HopwiseAbsolute(HopwiseStyle eStyle, const char* pcPath, const char* pcBase, char* pcOut,
+                          size_t iOutSize) {
   switch (static_cast<int>(eStyle)) {
     case HOPWISE_POSIX:
       return AgainstBaseC<hopwise::Posix, false>(pcPath, pcBase, pcOut, iOutSize);

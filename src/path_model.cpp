@@ -469,8 +469,9 @@ template <class P, class Fn>
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((noinline))
 #endif
-std::ptrdiff_t WithCopies(std::string_view sPath, std::string_view sBase, char* pcOut,
-                          std::size_t iOutSize, Fn fnConvert) {
+std::ptrdiff_t
+WithCopies(std::string_view sPath, std::string_view sBase, char* pcOut, std::size_t iOutSize,
+           Fn fnConvert) {
   char acPath[P::kNormalCapacity];
   char acBase[P::kNormalCapacity];
   if (Overlaps(pcOut, iOutSize, sPath)) {
@@ -583,8 +584,8 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase) {
 // Relative's path made absolute: it stands alone when it has its own
 // root; "\x" and "D:x" on the base's drive are joined to the base.
 template <class P>
-std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase,
-                                const Head& tmpBase, Plan& tmpPlan) {
+std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
+                                Plan& tmpPlan) {
   const Head tmpPath = ReadHead<P>(sPath);
   if (HasRoot<P>(tmpPath)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
@@ -633,17 +634,17 @@ const char* StatusText(std::ptrdiff_t iStatus) noexcept {
   }
   switch (iStatus) {
     case kInputTooLong:
-      return "the path or base directory is longer than the style takes";
+      return "the path or base is longer than the style takes";
     case kInputHasNul:
-      return "the path or base directory contains a NUL byte";
+      return "the path or base contains a NUL byte";
     case kUnknownStyle:
       return "the style is neither posix nor win32";
     case kNoCurrentDir:
       return "the current directory cannot be determined";
     case kNotAbsolute:
-      return "the path or base directory is not absolute";
+      return "the path or base is not absolute";
     case kDifferentRoots:
-      return "the path is on another drive or share than the base directory";
+      return "the path is on another drive or share than the base";
     case kDriveRelative:
       return "a drive and a name (D:name) is relative to that drive's own current directory, "
              "which is not the base's";
@@ -757,13 +758,13 @@ std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
                     });
 }
 
-#define HOPWISE_INSTANTIATE_NORMAL(P)                                                    \
-  template bool IsAbsolute<P>(std::string_view) noexcept;                                \
-  template std::ptrdiff_t Normalize<P>(std::string_view, char*, std::size_t) noexcept;   \
-  template std::ptrdiff_t Relative<P>(std::string_view, std::string_view, char*,         \
-                                      std::size_t) noexcept;                             \
-  template std::ptrdiff_t Absolute<P>(std::string_view, std::string_view, char*,         \
-                                      std::size_t) noexcept;                             \
+#define HOPWISE_INSTANTIATE_NORMAL(P)                                                  \
+  template bool IsAbsolute<P>(std::string_view) noexcept;                              \
+  template std::ptrdiff_t Normalize<P>(std::string_view, char*, std::size_t) noexcept; \
+  template std::ptrdiff_t Relative<P>(std::string_view, std::string_view, char*,       \
+                                      std::size_t) noexcept;                           \
+  template std::ptrdiff_t Absolute<P>(std::string_view, std::string_view, char*,       \
+                                      std::size_t) noexcept;                           \
   template class NormalBaseDir<P>;
 HOPWISE_INSTANTIATE_NORMAL(Posix)
 HOPWISE_INSTANTIATE_NORMAL(Win32)

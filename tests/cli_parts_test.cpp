@@ -3,6 +3,7 @@
 // reading, and the record splitter.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,19 +11,18 @@
 
 #include "converter.h"
 #include "hopwise/hopwise.h"
-#include "normalise.h"
 #include "options.h"
+#include "shell_rows.h"
 #include "splitter.h"
 
 namespace {
 
-using hopwise::cli::BaseFailure;
 using hopwise::cli::Command;
 using hopwise::cli::Converter;
-using hopwise::cli::Failure;
 using hopwise::cli::ParseOutcome;
 using hopwise::cli::RecordSplitter;
 using hopwise::cli::Style;
+using hopwise::test::ShellRow;
 using Action = ParseOutcome::Action;
 
 ParseOutcome ParseWords(std::vector<std::string> sWords) {
@@ -97,269 +97,168 @@ TEST(CliParse, HelpVersionAndUsageErrors) {
   }
 }
 
-// One path read the shell's way against a known current directory.
-struct ShellRow {
-  Style eStyle;
-  Command eCommand;
-  const char* pcCurrentDir;
-  const char* pcBase;  // nullptr: the current directory
-  std::string sPath;
-  std::string sWant;  // when eFailure is kNone
-  Failure eFailure = Failure::kNone;
-};
-
+// A row of the shared table through the command's converter, against a
+// current directory of "/tmp/fx" (win32 "Z:\tmp\fx").
 template <class P>
-hopwise::cli::Conversion ConvertRow(const ShellRow& tmpRow, bool bLiteral,
-                                    BaseFailure& eBaseFailure, std::string& sText) {
-  Converter<P> tmpConv(tmpRow.eCommand, bLiteral, tmpRow.pcBase, tmpRow.pcCurrentDir);
-  eBaseFailure = tmpConv.Status();
-  const hopwise::cli::Conversion tmpResult = tmpConv.Convert(tmpRow.sPath);
-  sText = std::string(tmpResult.sText);  // the converter owns the bytes
-  return tmpResult;
-}
-
-hopwise::cli::Conversion ConvertRow(const ShellRow& tmpRow, bool bLiteral,
-                                    BaseFailure& eBaseFailure, std::string& sText) {
-  return tmpRow.eStyle == Style::kWin32
-             ? ConvertRow<hopwise::Win32>(tmpRow, bLiteral, eBaseFailure, sText)
-             : ConvertRow<hopwise::Posix>(tmpRow, bLiteral, eBaseFailure, sText);
-}
-
-const Style kP = Style::kPosix;
-const Style kW = Style::kWin32;
-const Command kRel = Command::kRel;
-const Command kAbs = Command::kAbs;
-const char* const kCwd = "/tmp/fx";
-const char* const kWinCwd = "Z:\\tmp\\fx";
-
-const std::vector<ShellRow>& ShellRows() {
-  static std::string sDeep;
-  for (int iTmp = 0; iTmp < 200; ++iTmp) {
-    sDeep += "/q";
+std::ptrdiff_t ConvertRow(const ShellRow& tmpRow, bool bLiteral, std::ptrdiff_t& iBase,
+                          std::string& sText) {
+  hopwise::cli::Options tmpOpts;
+  tmpOpts.eCommand = tmpRow.bRel ? Command::kRel : Command::kAbs;
+  tmpOpts.bLiteral = bLiteral;
+  tmpOpts.pcBase = tmpRow.pcBase;
+  tmpOpts.pcRelativeBase = bLiteral ? nullptr : tmpRow.pcRelative;
+  auto pcConv = std::make_unique<Converter<P>>(tmpOpts, tmpRow.bWin32 ? "Z:\\tmp\\fx" : "/tmp/fx");
+  iBase = pcConv->Status();
+  if (iBase != 0) {
+    return 0;
   }
-  static const std::vector<ShellRow> kRows = {
-      // A relative base and relative operands start at the current directory.
-      {kP, kRel, kCwd, ".", "/tmp/fx/a", "a"},
-      {kP, kRel, kCwd, ".", "a", "a"},
-      {kP, kRel, kCwd, "..", "a/b", "fx/a/b"},
-      {kP, kRel, kCwd, "sub/../x", "/tmp/fx/x/y", "y"},
-      {kP, kRel, kCwd, nullptr, "../b", "../b"},
-      {kP, kRel, kCwd, "/srv", "q", "../tmp/fx/q"},
-      // The same place is ".".
-      {kP, kRel, kCwd, "/tmp/fx", "/tmp/fx", "."},
-      {kP, kRel, kCwd, "/tmp/fx/", ".", "."},
-      {kP, kRel, kCwd, "/", "//", "."},
-      {kP, kRel, kCwd, "/a/b/..", "/a", "."},
-      // "." and ".." in either input, separator runs.
-      {kP, kRel, kCwd, "/a/./b", "/a/b/c", "c"},
-      {kP, kRel, kCwd, "/a//b/", "/a/b/../c/./d/", "../c/d"},
-      {kP, kRel, kCwd, "/a/b/../../..", "/x", "x"},
-      {kP, kRel, kCwd, "/", "/../x", "x"},
-      {kP, kRel, kCwd, "/a/b", "/", "../.."},
-      {kP, kRel, kCwd, "/a", "/a/..b/c..", "..b/c.."},
-      // abs: absolute operands stand, relative ones go from the base.
-      {kP, kAbs, kCwd, "/a/b", "/x/y", "/x/y"},
-      {kP, kAbs, kCwd, "/a/b", "/x/../../y/", "/y"},
-      {kP, kAbs, kCwd, "/a/b", "../c", "/a/c"},
-      {kP, kAbs, kCwd, "/a/b", ".", "/a/b"},
-      {kP, kAbs, kCwd, "/a/b", "..//c", "/a/c"},
-      {kP, kAbs, kCwd, "/a/b", "c/./d/../e/", "/a/b/c/e"},
-      {kP, kAbs, kCwd, "/a/b", "x/../../../..", "/"},
-      {kP, kAbs, kCwd, "/a/./b/", "c", "/a/b/c"},
-      {kP, kAbs, kCwd, "x", "y", "/tmp/fx/x/y"},
-      {kP, kAbs, kCwd, nullptr, "..", "/tmp"},
-      // What no path is.
-      {kP, kRel, kCwd, "/a", "", "", Failure::kEmpty},
-      {kP, kAbs, kCwd, "/a", "", "", Failure::kEmpty},
-      {kP, kRel, kCwd, "/a", std::string("/a/b\0c", 6), "", Failure::kHasNul},
-      {kP, kRel, kCwd, "/a", std::string(500, 'x'), "", Failure::kTooLong},
-      {kP, kRel, "", "/a", "x", "", Failure::kNoCurrentDir},
-      {kP, kRel, kCwd, "/a", std::string(499, 'x'), "", Failure::kAbsoluteTooLong},
-      // 200 parent steps and the path: 902 bytes.
-      {kP, kRel, kCwd, sDeep.c_str(), "/z/" + std::string(300, 'z'), "", Failure::kResultTooLong},
+  std::vector<char> acOut(Converter<P>::kResultRoom);
+  const std::ptrdiff_t iLen = pcConv->Convert(tmpRow.sPath, acOut.data());
+  sText = iLen >= 0 ? std::string(acOut.data(), static_cast<std::size_t>(iLen)) : "";
+  return iLen;
+}
 
-      // win32: a drive makes a path absolute; "\x" is on the base's drive.
-      {kW, kRel, kWinCwd, ".", "Z:\\tmp\\fx\\a", "a"},
-      {kW, kRel, kWinCwd, "..", "a", "fx\\a"},
-      {kW, kRel, kWinCwd, "D:\\src\\work", "C:\\temp", "..\\..\\..\\C:\\temp"},
-      {kW, kRel, kWinCwd, "D:\\src\\work", "\\temp", "..\\..\\temp"},
-      {kW, kRel, kWinCwd, "D:\\src", "a\\b", "..\\..\\Z:\\tmp\\fx\\a\\b"},
-      {kW, kRel, kWinCwd, "\\src", "Z:\\src\\x", "x"},
-      {kW, kRel, kWinCwd, "d:\\src", "D:\\src\\a", "a"},
-      {kW, kRel, kWinCwd, "D:\\a\\.\\b", "D:\\a\\b\\c\\", "c"},
-      {kW, kRel, kWinCwd, "D:\\src", "D:\\src", "."},
-      {kW, kRel, kWinCwd, "D:\\src", "D:", ".."},
-      // Only the backslash separates.
-      {kW, kRel, kWinCwd, "D:\\src", "D:\\src\\a/..\\b", "a/..\\b"},
-      {kW, kRel, kWinCwd, "D:\\src", "D:\\..\\x", "", Failure::kNoDrive},
-      {kW, kRel, kWinCwd, "D:\\src", "C:x", "", Failure::kDriveRelative},
-      {kW, kRel, kWinCwd, "D:\\src", "C:/x", "", Failure::kDriveRelative},
-      {kW, kRel, kWinCwd, "D:\\src", "\\\\srv\\share", "", Failure::kUnc},
-      {kW, kAbs, kWinCwd, "D:\\src\\work", "..\\..\\..\\C:\\temp", "C:\\temp"},
-      // A drive named by a relative path prints in upper case too.
-      {kW, kAbs, kWinCwd, "D:\\a\\b", "..\\..\\..\\c:\\x", "C:\\x"},
-      {kW, kAbs, kWinCwd, "D:\\a\\b", "..\\..\\..\\c:", "C:\\"},
-      {kW, kAbs, kWinCwd, "D:\\src\\work", "..\\..", "D:\\"},
-      {kW, kAbs, kWinCwd, "D:\\src\\work", "..\\..\\..", "", Failure::kNoDrive},
-      {kW, kAbs, kWinCwd, "D:\\src\\work", "..\\..\\..\\x", "", Failure::kNoDrive},
-      {kW, kAbs, kWinCwd, "D:\\src", "c:\\x\\..\\y", "C:\\y"},
-      {kW, kAbs, kWinCwd, "D:\\src", "\\temp\\.", "D:\\temp"},
-      {kW, kAbs, kWinCwd, "D:\\src", "D:", "D:\\"},
-      {kW, kAbs, kWinCwd, "D:\\src", ".\\a\\\\b\\", "D:\\src\\a\\b"},
-      {kW, kAbs, kWinCwd, "D:\\src", "C:\\..\\..", "", Failure::kNoDrive},
-      {kW, kAbs, kWinCwd, nullptr, "q", "Z:\\tmp\\fx\\q"},
-  };
-  return kRows;
+std::ptrdiff_t ConvertRow(const ShellRow& tmpRow, bool bLiteral, std::ptrdiff_t& iBase,
+                          std::string& sText) {
+  return tmpRow.bWin32 ? ConvertRow<hopwise::Win32>(tmpRow, bLiteral, iBase, sText)
+                       : ConvertRow<hopwise::Posix>(tmpRow, bLiteral, iBase, sText);
 }
 
 std::string RowName(const ShellRow& tmpRow) {
-  return std::string(tmpRow.eStyle == kW ? "win32 " : "posix ") +
-         (tmpRow.eCommand == kRel ? "rel" : "abs") + " in '" + tmpRow.pcCurrentDir + "' -b '" +
-         (tmpRow.pcBase != nullptr ? tmpRow.pcBase : "(none)") + "' '" +
+  return std::string(tmpRow.bWin32 ? "win32 " : "posix ") + (tmpRow.bRel ? "rel" : "abs") +
+         " -b '" + (tmpRow.pcBase != nullptr ? tmpRow.pcBase : "(none)") + "' '" +
          tmpRow.sPath.substr(0, 40) + "'";
 }
 
 TEST(CliShellReading, FromTheCurrentDirectoryNormalised) {
-  for (const ShellRow& tmpRow : ShellRows()) {
+  for (const ShellRow& tmpRow : hopwise::test::ShellRows()) {
     SCOPED_TRACE(RowName(tmpRow));
-    BaseFailure eBase = BaseFailure::kNone;
+    std::ptrdiff_t iBase = 0;
     std::string sText;
-    const auto tmpResult = ConvertRow(tmpRow, false, eBase, sText);
-    EXPECT_EQ(eBase, BaseFailure::kNone);
-    EXPECT_EQ(static_cast<int>(tmpResult.eFailure), static_cast<int>(tmpRow.eFailure));
+    const std::ptrdiff_t iLen = ConvertRow(tmpRow, false, iBase, sText);
+    EXPECT_EQ(iBase, 0);
+    EXPECT_EQ(iLen < 0 ? iLen : 0, tmpRow.iStatus);
     EXPECT_EQ(sText, tmpRow.sWant);
   }
 }
 
 TEST(CliShellReading, BasesThatCannotBeUsed) {
   struct Row {
-    Style eStyle;
+    bool bWin32;
     const char* pcCurrentDir;
     const char* pcBase;
-    BaseFailure eWant;
+    const char* pcRelative;
+    std::ptrdiff_t iWant;
   };
-  const std::string sLong(500, 'b');
-  const std::string sDeep = "/" + std::string(480, 'd');
+  const std::string sLong(4096, 'b');
   const std::vector<Row> kRows = {
-      {kP, "", nullptr, BaseFailure::kNoCurrentDir},
-      {kP, "", "rel", BaseFailure::kNoCurrentDir},
-      {kP, "", "/abs", BaseFailure::kNone},
-      {kP, kCwd, sLong.c_str(), BaseFailure::kTooLong},
-      {kP, sDeep.c_str(), "xxxxxxxxxxxxxxxxxxxxxxxxx", BaseFailure::kTooLong},
-      {kW, kWinCwd, "D:\\..", BaseFailure::kNoDrive},
-      {kW, kWinCwd, "C:x", BaseFailure::kDriveRelative},
-      {kW, kWinCwd, "\\\\srv\\share", BaseFailure::kUnc},
-      {kW, "", "\\src", BaseFailure::kNoCurrentDir},
-      {kW, kWinCwd, "\\src", BaseFailure::kNone},
+      {false, "", nullptr, nullptr, hopwise::kNoCurrentDir},
+      {false, "", "rel", nullptr, hopwise::kNoCurrentDir},
+      {false, "", "/abs", nullptr, 0},
+      {false, "/tmp/fx", "", nullptr, hopwise::kEmptyPath},
+      {false, "/tmp/fx", "/a", "", hopwise::kEmptyPath},
+      {false, "/tmp/fx", sLong.c_str(), nullptr, hopwise::kInputTooLong},
+      {true, "Z:\\tmp", "C:x", nullptr, hopwise::kDriveRelative},
+      {true, "Z:\\tmp", "\\\\srv", nullptr, hopwise::kNotAbsolute},
+      {true, "Z:\\tmp", "\\\\srv\\share", nullptr, 0},
+      {true, "", "\\src", nullptr, hopwise::kNoCurrentDir},
+      {true, "Z:\\tmp", "\\src", nullptr, 0},
   };
   for (const Row& tmpRow : kRows) {
     SCOPED_TRACE(std::string(tmpRow.pcBase != nullptr ? tmpRow.pcBase : "(none)").substr(0, 30));
-    const ShellRow tmpShell{tmpRow.eStyle, kRel, tmpRow.pcCurrentDir, tmpRow.pcBase, "/x", ""};
-    BaseFailure eBase = BaseFailure::kNone;
-    std::string sText;
-    ConvertRow(tmpShell, false, eBase, sText);
-    EXPECT_EQ(static_cast<int>(eBase), static_cast<int>(tmpRow.eWant));
+    hopwise::cli::Options tmpOpts;
+    tmpOpts.pcBase = tmpRow.pcBase;
+    tmpOpts.pcRelativeBase = tmpRow.pcRelative;
+    const std::ptrdiff_t iStatus =
+        tmpRow.bWin32
+            ? std::make_unique<Converter<hopwise::Win32>>(tmpOpts, tmpRow.pcCurrentDir)->Status()
+            : std::make_unique<Converter<hopwise::Posix>>(tmpOpts, tmpRow.pcCurrentDir)->Status();
+    EXPECT_EQ(iStatus, tmpRow.iWant);
   }
 }
 
 // --literal is the library's length form on the bytes given, the current
-// directory as GetCurrentDir gives it standing in for a missing base.
+// directory standing in for a missing base.
 template <class P>
 std::string Library(const ShellRow& tmpRow, std::ptrdiff_t& iLen) {
-  char acOut[2000];
-  const std::string_view sBase = tmpRow.pcBase != nullptr ? tmpRow.pcBase : tmpRow.pcCurrentDir;
-  iLen = tmpRow.eCommand == kRel ? hopwise::Abs2Rel<P>(tmpRow.sPath, acOut, sizeof acOut, sBase)
-                                 : hopwise::Rel2Abs<P>(tmpRow.sPath, acOut, sizeof acOut, sBase);
-  return iLen >= 0 ? std::string(acOut, static_cast<std::size_t>(iLen)) : std::string();
+  std::vector<char> acOut(20000);
+  const std::string_view sBase =
+      tmpRow.pcBase != nullptr ? tmpRow.pcBase : (tmpRow.bWin32 ? "Z:\\tmp\\fx" : "/tmp/fx");
+  iLen = tmpRow.bRel ? hopwise::Abs2Rel<P>(tmpRow.sPath, acOut.data(), acOut.size(), sBase)
+                     : hopwise::Rel2Abs<P>(tmpRow.sPath, acOut.data(), acOut.size(), sBase);
+  return iLen >= 0 ? std::string(acOut.data(), static_cast<std::size_t>(iLen)) : std::string();
 }
 
 TEST(CliLiteralReading, EqualsTheLibrary) {
-  for (const ShellRow& tmpRow : ShellRows()) {
-    if (tmpRow.pcBase == nullptr && tmpRow.pcCurrentDir[0] == '\0') {
-      continue;  // no base at all
-    }
+  for (const ShellRow& tmpRow : hopwise::test::ShellRows()) {
     SCOPED_TRACE(RowName(tmpRow));
-    BaseFailure eBase = BaseFailure::kNone;
+    std::ptrdiff_t iBase = 0;
     std::string sText;
-    const auto tmpResult = ConvertRow(tmpRow, true, eBase, sText);
+    const std::ptrdiff_t iGot = ConvertRow(tmpRow, true, iBase, sText);
     std::ptrdiff_t iLen = 0;
-    const std::string sWant = tmpRow.eStyle == kW ? Library<hopwise::Win32>(tmpRow, iLen)
-                                                  : Library<hopwise::Posix>(tmpRow, iLen);
-    const std::size_t iCapacity =
-        tmpRow.eStyle == kW ? hopwise::Win32::kCapacity : hopwise::Posix::kCapacity;
-    Failure eWant = Failure::kNone;
-    if (iLen == hopwise::kInputTooLong) {
-      eWant = Failure::kTooLong;
-    } else if (iLen == hopwise::kInputHasNul) {
-      eWant = Failure::kHasNul;
-    } else if (static_cast<std::size_t>(iLen) >= iCapacity) {
-      eWant = Failure::kResultTooLong;
+    const std::string sWant = tmpRow.bWin32 ? Library<hopwise::Win32>(tmpRow, iLen)
+                                            : Library<hopwise::Posix>(tmpRow, iLen);
+    if (iBase != 0) {
+      EXPECT_EQ(iBase, iLen);  // a base the literal reading cannot take
+      continue;
     }
-    EXPECT_EQ(static_cast<int>(tmpResult.eFailure), static_cast<int>(eWant));
-    EXPECT_EQ(sText, eWant == Failure::kNone ? sWant : "");
+    const std::size_t iCapacity =
+        tmpRow.bWin32 ? hopwise::Win32::kCapacity : hopwise::Posix::kCapacity;
+    if (iLen >= 0 && static_cast<std::size_t>(iLen) >= iCapacity) {
+      EXPECT_EQ(iGot, hopwise::cli::kResultTooLong);
+    } else {
+      EXPECT_EQ(iGot, iLen);
+      EXPECT_EQ(sText, sWant);
+    }
   }
 }
 
-// A path the fast check calls normal is one the builder leaves as it is
-// and that holds no NUL byte (that takes the long way, to be reported);
-// and one the builder leaves is called normal unless a name begins with
-// "." (the check is cautious there). Wherever in an 8-byte word the fault
-// falls (eight-byte words, sixteen-byte blocks, the overlapping last one).
-template <class P>
-void ExpectNormalCheckAgreesWithBuilder(const std::string& sPrefix) {
-  constexpr char kSep = P::kSeparator;
-  const std::string kFaults[] = {std::string(1, kSep) + kSep, std::string(1, kSep) + ".",
-                                 std::string(1, kSep) + "..", std::string(1, '\0'),
-                                 std::string(1, kSep)};
-  for (std::size_t iLen = sPrefix.size() + 1; iLen <= 40; ++iLen) {
-    for (std::size_t iAt = sPrefix.size(); iAt < iLen; ++iAt) {
+// A reference normaliser over a vector of names, for the test below.
+std::string Reference(const std::string& sPath, char cSep) {
+  std::vector<std::string> sNames;
+  std::size_t iAt = 1;
+  while (iAt <= sPath.size()) {
+    std::size_t iEnd = sPath.find(cSep, iAt);
+    if (iEnd == std::string::npos) {
+      iEnd = sPath.size();
+    }
+    const std::string sName = sPath.substr(iAt, iEnd - iAt);
+    if (sName == "..") {
+      if (!sNames.empty()) {
+        sNames.pop_back();
+      }
+    } else if (!sName.empty() && sName != ".") {
+      sNames.push_back(sName);
+    }
+    iAt = iEnd + 1;
+  }
+  std::string sOut(1, cSep);
+  for (std::size_t iTmp = 0; iTmp < sNames.size(); ++iTmp) {
+    sOut += (iTmp > 0 ? std::string(1, cSep) : "") + sNames[iTmp];
+  }
+  return sOut;
+}
+
+// The library's check for text that needs no resolving looks at blocks;
+// wherever in a block a fault falls (a separator run, "." or "..", a
+// final separator), Normalize must see it.
+TEST(CliShellReading, FaultsAreSeenInEveryPosition) {
+  const std::string kFaults[] = {"//", "/.", "/..", "/./", "/../", "/"};
+  for (std::size_t iLen = 2; iLen <= 40; ++iLen) {
+    for (std::size_t iAt = 1; iAt < iLen; ++iAt) {
       for (const std::string& sFault : kFaults) {
-        std::string sPath = sPrefix;
+        std::string sPath = "/";
         while (sPath.size() < iLen) {
-          sPath += sPath.size() % 3 == 0 ? kSep : 'n';
+          sPath += sPath.size() % 3 == 0 ? '/' : 'n';
         }
         sPath.replace(iAt, sFault.size(), sFault);
         sPath.resize(iLen, 'e');
-        const auto eKind = hopwise::cli::Classify<P>(sPath);
-        if (eKind != hopwise::cli::PathKind::kAbsolute) {
-          continue;
-        }
-        hopwise::cli::PathBuilder<P> tmpBuilder;
-        tmpBuilder.Apply(sPath);
-        SCOPED_TRACE(std::string(P::kName) + " '" + sPath + "' (" + std::to_string(iLen) + ")");
-        const bool bKept = tmpBuilder.View() == sPath && sPath.find('\0') == std::string::npos;
-        const bool bDotName = sPath.find(std::string(1, kSep) + '.') != std::string::npos;
-        EXPECT_EQ(hopwise::cli::IsNormal<P>(sPath, eKind), bKept && !bDotName);
+        SCOPED_TRACE("'" + sPath + "'");
+        char acOut[64];
+        const std::ptrdiff_t iGot = hopwise::Normalize<hopwise::Posix>(sPath, acOut, sizeof acOut);
+        ASSERT_GE(iGot, 0);
+        EXPECT_EQ(std::string(acOut, static_cast<std::size_t>(iGot)), Reference(sPath, '/'));
       }
-    }
-  }
-}
-
-TEST(CliShellReading, NormalPathsAreRecognisedInEveryPosition) {
-  ExpectNormalCheckAgreesWithBuilder<hopwise::Posix>("/");
-  ExpectNormalCheckAgreesWithBuilder<hopwise::Win32>("D:\\");
-  EXPECT_FALSE(
-      hopwise::cli::IsNormal<hopwise::Win32>("d:\\abcdefgh", hopwise::cli::PathKind::kAbsolute));
-  EXPECT_FALSE(hopwise::cli::IsNormal<hopwise::Posix>(".git/x", hopwise::cli::PathKind::kRelative));
-}
-
-// Leading ".." components of a relative path are normal; anything that
-// normalising changes after them is not.
-TEST(CliShellReading, RelativePathsKeepTheirLeadingParents) {
-  const std::vector<std::pair<std::string, bool>> kRows = {
-      {"a", true},      {"../x", true},  {"../../x/y", true},
-      {"..", true},     {"../..", true}, {"../../abcdefghijklmnopq", true},
-      {"..//x", false}, {"../", false},  {"../x/../y", false},
-      {"../.", false},  {"x/..", false}, {"../../abcdefghijklmnop/./q", false},
-      {"./x", false},   {"..x", false},  {std::string("../a\0b", 6), false},
-  };
-  for (const auto& [sPath, bWant] : kRows) {
-    SCOPED_TRACE(sPath);
-    EXPECT_EQ(hopwise::cli::IsNormalRelative<hopwise::Posix>(sPath), bWant);
-    if (bWant) {
-      hopwise::cli::PathBuilder<hopwise::Posix> tmpBuilder(true);
-      tmpBuilder.Apply(sPath);
-      EXPECT_EQ(tmpBuilder.View(), sPath);
     }
   }
 }

@@ -21,6 +21,7 @@
 #include "hopwise/hopwise.h"
 #include "hopwise/version.h"
 #include "process.h"
+#include "shell_rows.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void ExpectCase(const Case& tmpCase) {
 }
 
 TEST(Cli, ConvertsArgumentsAndStandardInput) {
-  const std::string sLong(500, 'x');
+  const std::string sLong(4096, 'x');
   std::string sDeep;
   for (int iTmp = 0; iTmp < 200; ++iTmp) {
     sDeep += "/q";
@@ -73,11 +74,11 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
       {{"rel", "-lb", "/a", "--", "-x", "-"}, "", 0, "../-x\n../-\n", ""},
       // GNU-style permutation: options after operands.
       {{"rel", "/a/c", "-b", "/a"}, "", 0, "c\n", ""},
-      {{"rel", "-s", "win32", "-b", "D:\\src\\work", "C:\\temp"},
+      {{"rel", "-s", "win32", "-b", "D:\\src\\work", "C:\\temp", "d:/src/x"},
        "",
-       0,
-       "..\\..\\..\\C:\\temp\n",
-       ""},
+       1,
+       "..\\x\n",
+       "hopwise: argument 1: the path is on another drive or share than the base"},
       {{"abs", "-l", "--style", "win32", "-b", "D:\\src", "a/b", "..\\.."},
        "",
        0,
@@ -101,17 +102,22 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        "",
        1,
        "x\ny\n",
-       "hopwise: argument 2: the path is longer than 499 bytes"},
+       "hopwise: argument 2: the path or base is longer than the style takes (at most 4095"},
       {{"rel", "-b", "/a"},
        "/a/x\n" + sLong + "\n/a/y\n",
        1,
        "x\ny\n",
-       "hopwise: line 2: the path is longer than 499 bytes"},
-      {{"rel", "-s", "win32", "-b", "C:"},
+       "hopwise: line 2: the path or base is longer than the style takes (at most 4095"},
+      {{"rel", "-s", "win32", "-b", "C:\\"},
+       std::string(32768, 'w') + "\nC:\\v\n",
+       1,
+       "v\n",
+       "hopwise: line 1: the path or base is longer than the style takes (at most 32767"},
+      {{"rel", "-l", "-s", "win32", "-b", "C:"},
        std::string(260, 'w') + "\nC:\\v\n",
        1,
        "v\n",
-       "hopwise: line 1: the path is longer than 259 bytes"},
+       "hopwise: line 1: the path or base is longer than the style takes (at most 259"},
       // 200 parent steps and the path: 902 bytes.
       {{"rel", "-l", "-b", sDeep, "/z/" + std::string(300, 'z'), sDeep.substr(2)},
        "",
@@ -122,8 +128,10 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        std::string("/a/b\0c\n/a/d\n", 12),
        1,
        "d\n",
-       "hopwise: line 1: contains a NUL byte"},
-      {{"rel", "-b", sLong, "/x"}, "", 1, "", "hopwise: the base directory is longer than 499"},
+       "hopwise: line 1: the path or base contains a NUL byte"},
+      {{"rel", "-b", sLong, "/x"}, "", 1, "", "hopwise: base directory '" + sLong.substr(0, 10)},
+      {{"rel", "-b", "", "/x"}, "", 1, "", "hopwise: base directory '': the path is empty"},
+      {{"abs", "--relative-base=/a", "/x"}, "", 2, "", "'--relative-base' is for rel"},
   };
   for (const auto& tmpCase : kCases) {
     ExpectCase(tmpCase);
@@ -211,8 +219,8 @@ TEST(Cli, StreamsLargeInputInSmallMemory) {
                                     "", "/dev/null", sInput.c_str());
   EXPECT_EQ(tmpResult.iStatus, 1);
   EXPECT_EQ(tmpResult.sErr,
-            "hopwise: line 500002: the path is longer than 499 bytes, the most the posix style "
-            "takes\n");
+            "hopwise: line 500002: the path or base is longer than the style takes (at most 4095 "
+            "bytes)\n");
   EXPECT_GT(tmpResult.iMaxRssKb, 0);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // A sanitizer's shadow memory and allocator dwarf the tool's own memory.
@@ -223,157 +231,82 @@ TEST(Cli, StreamsLargeInputInSmallMemory) {
 #endif
 }
 
-// One run of the command in a known current directory.
-struct ReadingRow {
-  bool bWin32;
-  std::string sCommand;
-  const char* pcBase;  // nullptr: none given
-  std::vector<std::string> sOperands;
-  std::string sIn;  // standard input, when there are no operands
-  std::string sOut;
-  int iStatus;
-  std::string sErr;
-};
-
-std::vector<std::string> Words(const ReadingRow& tmpRow, bool bLiteral) {
-  std::vector<std::string> sArgs = {HOPWISE_CLI_PROGRAM, tmpRow.sCommand};
-  if (tmpRow.bWin32) {
-    sArgs.insert(sArgs.end(), {"-s", "win32"});
-  }
-  if (tmpRow.pcBase != nullptr) {
-    sArgs.insert(sArgs.end(), {"-b", tmpRow.pcBase});
-  }
-  if (bLiteral) {
-    sArgs.emplace_back("-l");
-  }
-  sArgs.insert(sArgs.end(), tmpRow.sOperands.begin(), tmpRow.sOperands.end());
-  return sArgs;
-}
-
-// What --literal prints for the row: the library's length form on every
-// path as given, one per line, the base as written or else the current
-// directory.
-template <class P>
-std::string LibraryLines(const ReadingRow& tmpRow, const std::string& sCurrentDir) {
-  std::vector<std::string> sPaths = tmpRow.sOperands;
-  if (sPaths.empty()) {
-    std::istringstream tmpIn(tmpRow.sIn);
-    for (std::string sLine; std::getline(tmpIn, sLine);) {
-      sPaths.push_back(sLine);
+// The rows of the shared table that do not depend on the current
+// directory, run as a shell runs the command: one path per run, as an
+// argument and on standard input, and with --literal, which must give the
+// library's result.
+TEST(Cli, ReadsPathsAsTheTableSays) {
+  for (const hopwise::test::ShellRow& tmpRow : hopwise::test::ShellRows()) {
+    const bool bAbsolute = tmpRow.bWin32 ? hopwise::IsAbsolute<hopwise::Win32>(tmpRow.sPath)
+                                         : hopwise::IsAbsolute<hopwise::Posix>(tmpRow.sPath);
+    const std::string sAll = tmpRow.sPath + tmpRow.sWant +
+                             (tmpRow.pcBase != nullptr ? tmpRow.pcBase : "(none)") +
+                             (tmpRow.pcRelative != nullptr ? tmpRow.pcRelative : "");
+    if (tmpRow.pcBase == nullptr && tmpRow.pcRelative == nullptr) {
+      continue;
     }
-  }
-  const std::string_view sBase =
-      tmpRow.pcBase != nullptr ? std::string_view(tmpRow.pcBase) : std::string_view(sCurrentDir);
-  std::string sOut;
-  for (const std::string& sPath : sPaths) {
-    char acOut[P::kCapacity];
-    const std::ptrdiff_t iLen = tmpRow.sCommand == "rel"
-                                    ? hopwise::Abs2Rel<P>(sPath, acOut, sizeof acOut, sBase)
-                                    : hopwise::Rel2Abs<P>(sPath, acOut, sizeof acOut, sBase);
-    EXPECT_GE(iLen, 0) << sPath;
-    EXPECT_LT(iLen, static_cast<std::ptrdiff_t>(sizeof acOut)) << sPath;
-    sOut.append(acOut, iLen >= 0 && iLen < static_cast<std::ptrdiff_t>(sizeof acOut)
-                           ? static_cast<std::size_t>(iLen)
-                           : 0U);
-    sOut += '\n';
-  }
-  return sOut;
-}
-
-// The default reading from a current directory of the test's making, and
-// --literal on the same rows, which must be the library's result.
-TEST(Cli, ReadsPathsFromTheCurrentDirectory) {
-  TempDir tmpDir;
-  const std::string sHere = tmpDir.Path();
-  const std::string sParent = sHere.substr(0, sHere.rfind('/'));
-  const std::string sLeaf = sHere.substr(sHere.rfind('/') + 1);
-  const std::string kNoDrive =
-      "hopwise: argument 1: the path climbs above its drive and names no other\n";
-  const std::vector<ReadingRow> kRows = {
-      // A relative base, and relative rel operands, start at the current
-      // directory.
-      {false, "rel", ".", {sHere + "/a"}, "", "a\n", 0, ""},
-      {false, "rel", nullptr, {"a", "./a/../b", "../x"}, "", "a\nb\n../x\n", 0, ""},
-      {false, "rel", "..", {}, ".\n./a\n", sLeaf + "\n" + sLeaf + "/a\n", 0, ""},
-      {false, "rel", "sub/../x", {sHere + "/x/y"}, "", "y\n", 0, ""},
-      // The same place is ".".
-      {false, "rel", sHere.c_str(), {sHere, sHere + "/", "."}, "", ".\n.\n.\n", 0, ""},
-      {false, "rel", "/a/b/..", {"/a"}, "", ".\n", 0, ""},
-      // "." and ".." in either input; at the root ".." stays there.
-      {false, "rel", "/a/./b", {"/a/b/c"}, "", "c\n", 0, ""},
-      {false, "rel", "/a//b/", {"/a/b/../c/./d/"}, "", "../c/d\n", 0, ""},
-      {false, "rel", "/", {"/../x", "//"}, "", "x\n.\n", 0, ""},
-      // abs: an absolute operand stands, normalised; a relative one goes
-      // from the base.
-      {false,
-       "abs",
-       "/a/b",
-       {"/x/y", "/x/../../y/", "../c", "."},
-       "",
-       "/x/y\n/y\n/a/c\n/a/b\n",
-       0,
-       ""},
-      {false, "abs", "/a/b", {"x/../../../.."}, "", "/\n", 0, ""},
-      {false, "abs", nullptr, {}, "x\n../y\n", sHere + "/x\n" + sParent + "/y\n", 0, ""},
-      {false, "abs", "x", {"y"}, "", sHere + "/x/y\n", 0, ""},
-      // win32: a drive makes a path absolute, another drive is a component
-      // of the result, "\x" is on the base's drive, and "/" is no separator.
-      {true,
-       "rel",
-       "D:\\src\\work",
-       {"C:\\temp", "\\temp", "D:\\src\\work\\a\\"},
-       "",
-       "..\\..\\..\\C:\\temp\n..\\..\\temp\na\n",
-       0,
-       ""},
-      {true, "rel", "d:\\src\\.", {"D:\\src\\a", "D:"}, "", "a\n..\n", 0, ""},
-      {true,
-       "abs",
-       "D:\\src\\work",
-       {"..\\..\\..\\C:\\temp", "..\\..", "\\y\\.\\z", "a/..\\b"},
-       "",
-       "C:\\temp\nD:\\\nD:\\y\\z\nD:\\src\\work\\a/..\\b\n",
-       0,
-       ""},
-      // Above every drive there is no drive left to name.
-      {true, "abs", "D:\\src\\work", {"..\\..\\..", "x"}, "", "D:\\src\\work\\x\n", 1, kNoDrive},
-      {true, "rel", "D:\\src", {"D:\\..\\x", "D:\\y"}, "", "..\\y\n", 1, kNoDrive},
-  };
-  for (const ReadingRow& tmpRow : kRows) {
-    const std::vector<std::string> sArgs = Words(tmpRow, false);
-    std::string sName;
-    for (std::size_t iTmp = 1; iTmp < sArgs.size(); ++iTmp) {
-      sName += " '" + sArgs[iTmp] + "'";
+    if (sAll.find("tmp") != std::string::npos || (tmpRow.bRel && !bAbsolute) ||
+        tmpRow.sPath.find('\0') != std::string::npos ||
+        (tmpRow.pcBase != nullptr && tmpRow.pcBase[0] != '/' &&
+         (tmpRow.pcBase[0] == '.' || tmpRow.pcBase[1] != ':') && tmpRow.pcBase[0] != '\\')) {
+      continue;
     }
-    SCOPED_TRACE("hopwise" + sName);
-    const auto fnChdir = [&] {
-      if (chdir(sHere.c_str()) != 0) {
-        _exit(127);
-      }
-    };
-    const ProcessResult tmpResult = RunProcess(sArgs, fnChdir, tmpRow.sIn);
-    EXPECT_EQ(tmpResult.iStatus, tmpRow.iStatus);
-    EXPECT_EQ(tmpResult.sOut, tmpRow.sOut);
-    EXPECT_EQ(tmpResult.sErr, tmpRow.sErr);
+    std::vector<std::string> sArgs = {tmpRow.bRel ? "rel" : "abs", "-s",
+                                      tmpRow.bWin32 ? "win32" : "posix"};
+    if (tmpRow.pcBase != nullptr) {
+      sArgs.insert(sArgs.end(), {"-b", tmpRow.pcBase});
+    }
+    if (tmpRow.pcRelative != nullptr) {
+      sArgs.push_back(std::string("--relative-base=") + tmpRow.pcRelative);
+    }
+    std::vector<std::string> sOperand = sArgs;
+    sOperand.insert(sOperand.end(), {"--", tmpRow.sPath});
+    SCOPED_TRACE("hopwise " + sArgs[0] + " -b '" + (tmpRow.pcBase ? tmpRow.pcBase : "") + "' '" +
+                 tmpRow.sPath.substr(0, 40) + "'");
+    const std::string sWantOut = tmpRow.iStatus == 0 ? tmpRow.sWant + "\n" : "";
+    const ProcessResult tmpArg = Cli(sOperand);
+    EXPECT_EQ(tmpArg.iStatus, tmpRow.iStatus == 0 ? 0 : 1);
+    EXPECT_EQ(tmpArg.sOut, sWantOut);
+    if (tmpRow.iStatus != 0) {
+      EXPECT_NE(tmpArg.sErr.find(std::string("argument 1: ") + hopwise::StatusText(tmpRow.iStatus)),
+                std::string::npos)
+          << tmpArg.sErr;
+    }
+    const ProcessResult tmpLine = Cli(sArgs, tmpRow.sPath + "\n");
+    EXPECT_EQ(tmpLine.sOut, sWantOut);
 
-    const ProcessResult tmpLiteral = RunProcess(Words(tmpRow, true), fnChdir, tmpRow.sIn);
-    EXPECT_EQ(tmpLiteral.iStatus, 0) << "--literal: " << tmpLiteral.sErr;
-    EXPECT_EQ(tmpLiteral.sOut, tmpRow.bWin32 ? LibraryLines<hopwise::Win32>(tmpRow, sHere)
-                                             : LibraryLines<hopwise::Posix>(tmpRow, sHere))
-        << "--literal";
+    if (tmpRow.pcRelative != nullptr || tmpRow.sPath.size() >= 260) {
+      continue;
+    }
+    std::vector<std::string> sLiteral = sArgs;
+    sLiteral.insert(sLiteral.end(), {"-l", "--", tmpRow.sPath});
+    char acOut[2000];
+    const std::ptrdiff_t iLen =
+        tmpRow.bWin32 ? (tmpRow.bRel ? hopwise::Abs2Rel<hopwise::Win32>(tmpRow.sPath, acOut,
+                                                                        sizeof acOut, tmpRow.pcBase)
+                                     : hopwise::Rel2Abs<hopwise::Win32>(
+                                           tmpRow.sPath, acOut, sizeof acOut, tmpRow.pcBase))
+                      : (tmpRow.bRel ? hopwise::Abs2Rel<hopwise::Posix>(tmpRow.sPath, acOut,
+                                                                        sizeof acOut, tmpRow.pcBase)
+                                     : hopwise::Rel2Abs<hopwise::Posix>(
+                                           tmpRow.sPath, acOut, sizeof acOut, tmpRow.pcBase));
+    if (iLen >= 0 && iLen < 260) {
+      EXPECT_EQ(Cli(sLiteral).sOut, std::string(acOut, static_cast<std::size_t>(iLen)) + "\n")
+          << "--literal";
+    }
   }
 }
 
 // With both streams in one file, each error comes after the results of
 // the paths before it.
 TEST(Cli, ErrorsKeepTheirPlaceAmongTheResults) {
-  const std::string sLong(500, 'x');
+  const std::string sLong(4096, 'x');
   const auto tmpArgs = RunProcess({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HOPWISE_CLI_PROGRAM,
                                    "rel", "-b", "/a", "/a/x", sLong, "/a/y", "", "/a/z"});
   EXPECT_EQ(tmpArgs.iStatus, 1);
   EXPECT_EQ(tmpArgs.sOut,
-            "x\nhopwise: argument 2: the path is longer than 499 bytes, the most the posix style "
-            "takes\ny\nhopwise: argument 4: the path is empty\nz\n");
+            "x\nhopwise: argument 2: the path or base is longer than the style takes (at most "
+            "4095 bytes)\ny\nhopwise: argument 4: the path is empty\nz\n");
   const auto tmpLines = RunProcess(
       {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HOPWISE_CLI_PROGRAM, "abs", "-b", "/a"}, {},
       "x\n\ny\n");

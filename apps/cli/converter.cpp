@@ -106,8 +106,8 @@ bool Converter<P>::PrepareNormal(const Options& tmpOpts, std::string_view sCurre
     }
     const std::ptrdiff_t iUnder = tmpBases.tmpLimit->Relative(
         tmpBases.tmpBase->View(), tmpBases.acScratch, sizeof tmpBases.acScratch);
-    tmpBases.bRelative = iUnder >= 0 && LeadsDown({tmpBases.acScratch,
-                                                   static_cast<std::size_t>(iUnder)});
+    tmpBases.bRelative =
+        iUnder >= 0 && LeadsDown({tmpBases.acScratch, static_cast<std::size_t>(iUnder)});
     return true;
   }
   return fnPrepare(tmpOpts.pcBase, tmpBases.tmpBase);
@@ -121,8 +121,9 @@ std::ptrdiff_t Converter<P>::Convert(std::string_view sPath, char* pcOut) {
 template <class P>
 std::ptrdiff_t Converter<P>::ConvertLiteral(std::string_view sPath, char* pcOut) {
   const hopwise::BaseDir<P>& tmpBase = *pcBases->tmpLiteral;
-  const std::ptrdiff_t iLen = eCommand == Command::kRel ? tmpBase.Abs2Rel(sPath, pcOut, kResultRoom)
-                                                        : tmpBase.Rel2Abs(sPath, pcOut, kResultRoom);
+  const std::ptrdiff_t iLen = eCommand == Command::kRel
+                                  ? tmpBase.Abs2Rel(sPath, pcOut, kResultRoom)
+                                  : tmpBase.Rel2Abs(sPath, pcOut, kResultRoom);
   if (iLen >= static_cast<std::ptrdiff_t>(P::kCapacity)) {
     iNeeded = static_cast<std::size_t>(iLen) + 1;
     return kResultTooLong;
@@ -157,8 +158,7 @@ std::ptrdiff_t Converter<P>::ConvertNormal(std::string_view sPath, char* pcOut) 
   }
   // --relative-base: absolute unless under that directory.
   const std::ptrdiff_t iUnder = tmpBases.tmpLimit->Relative(sAbsolute, pcOut, kResultRoom);
-  if (tmpBases.bRelative && iUnder >= 0 &&
-      LeadsDown({pcOut, static_cast<std::size_t>(iUnder)})) {
+  if (tmpBases.bRelative && iUnder >= 0 && LeadsDown({pcOut, static_cast<std::size_t>(iUnder)})) {
     return tmpBases.tmpBase->Relative(sAbsolute, pcOut, kResultRoom);
   }
   return hopwise::Normalize<P>(sAbsolute, pcOut, kResultRoom);

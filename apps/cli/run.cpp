@@ -34,7 +34,7 @@ std::string Why(std::ptrdiff_t iStatus, const Converter<P>& tmpConv) {
   }
   std::string sWhy = hopwise::StatusText(iStatus);
   if (iStatus == hopwise::kInputTooLong) {
-    sWhy += " (" + std::to_string(tmpConv.MaxPath()) + " bytes)";
+    sWhy += " (at most " + std::to_string(tmpConv.MaxPath()) + " bytes)";
   }
   return sWhy;
 }

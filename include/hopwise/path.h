@@ -169,7 +169,7 @@ class HOPWISE_API NormalBaseDir {
   std::ptrdiff_t iStatus = 0;
 };
 
-#define HOPWISE_DECLARE_NORMAL(P)                                                              \
+#define HOPWISE_DECLARE_NORMAL(P)                                                             \
   extern template bool IsAbsolute<P>(std::string_view) noexcept;                              \
   extern template std::ptrdiff_t Normalize<P>(std::string_view, char*, std::size_t) noexcept; \
   extern template std::ptrdiff_t Relative<P>(std::string_view, std::string_view, char*,       \

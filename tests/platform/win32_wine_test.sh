@@ -75,13 +75,14 @@ case "$case" in
     ;;
   cli)
     # The hopwise command on Windows: CR LF input lines, one-byte line breaks
-    # out, and the current directory as the default base.
+    # out, the current directory as the default base, "/" as a separator
+    # and drive letters in either case.
     exe="${exe%/*}/hopwise.exe"
-    printf 'D:\\vesk\\dravo\\vesk.txt\r\nC:\\temp\r\n' >"$drives/in"
-    printf '..\\..\\vesk\\dravo\\vesk.txt\n..\\..\\..\\C:\\temp\n' >"$expected"
+    printf 'D:\\vesk\\dravo\\vesk.txt\r\nd:/src/x\r\n' >"$drives/in"
+    printf '..\\..\\vesk\\dravo\\vesk.txt\n..\\x\n' >"$expected"
     ;;
   cli-crlf)
-    # CR LF lines of the most the style takes, 259 bytes: one whose CR is
+    # CR LF lines of 259 bytes, the literal reading's most: one whose CR is
     # the last byte of the command's first 64 KiB read, so the CR and the
     # line feed arrive in different blocks, and one after it.
     exe="${exe%/*}/hopwise.exe"
