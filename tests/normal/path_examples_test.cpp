@@ -1,0 +1,182 @@
+// The examples of path.h and of the normalised part of hopwise_c.h, exactly
+// as the headers give them, through every form that takes them: the C++
+// function, a NormalBaseDir, and the C interface.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hopwise/hopwise_c.h"
+#include "hopwise/path.h"
+
+namespace {
+
+using hopwise::Posix;
+using hopwise::Win32;
+enum class Op { kNormalize, kRelative, kAbsolute };
+constexpr Op kN = Op::kNormalize;
+constexpr Op kR = Op::kRelative;
+constexpr Op kA = Op::kAbsolute;
+
+struct Example {
+  bool bWin32;
+  Op eOp;
+  std::string_view sBase;
+  std::string_view sPath;
+  std::ptrdiff_t iReturn;
+  std::string_view sOutput;
+};
+
+const Example kExamples[] = {
+    // Normalize
+    {false, kN, "", "/a//b/./c/", 6, "/a/b/c"},
+    {false, kN, "", "a/../../b", 4, "../b"},
+    {false, kN, "", "//a/..", 1, "/"},
+    {false, kN, "", "", 1, "."},
+    {true, kN, "", "C:/x\\..\\Y", 4, "C:\\Y"},
+    {true, kN, "", "c:a\\..\\..", 4, "c:.."},
+    {true, kN, "", "\\\\srv\\share\\..\\x", 13, "\\\\srv\\share\\x"},
+    // Relative
+    {false, kR, "/a/b", "/a/c/d", 6, "../c/d"},
+    {false, kR, "/a/b/", "//a/./b", 1, "."},
+    {false, kR, "/", "/a/b", 3, "a/b"},
+    {false, kR, "/a", "b", hopwise::kNotAbsolute, ""},
+    {false, kR, "/a", "", hopwise::kEmptyPath, ""},
+    {true, kR, "C:\\Users\\Me", "c:/users/me/x", 1, "x"},
+    {true, kR, "C:\\a\\b", "\\a\\c", 4, "..\\c"},
+    {true, kR, "C:\\a", "D:\\a", hopwise::kDifferentRoots, ""},
+    {true, kR, "\\\\srv\\s\\a", "\\\\SRV\\S\\b", 4, "..\\b"},
+    {true, kR, "D:\\a", "C:x", hopwise::kDriveRelative, ""},
+    // Absolute
+    {false, kA, "/a/b", "../c", 4, "/a/c"},
+    {false, kA, "/a", "/x/./y", 4, "/x/y"},
+    {false, kA, "/a", "", 2, "/a"},
+    {false, kA, "/a", "../../..", 1, "/"},
+    {false, kA, "a", "b", hopwise::kNotAbsolute, ""},
+    {true, kA, "C:\\a", "..\\..\\b", 4, "C:\\b"},
+    {true, kA, "C:\\a", "\\x", 4, "C:\\x"},
+    {true, kA, "C:\\a", "c:y", 6, "c:\\a\\y"},
+    {true, kA, "C:\\a", "D:y", hopwise::kDriveRelative, ""},
+    // hopwise_c.h
+    {false, kR, "/a/b", "/a/c/d", 6, "../c/d"},
+    {true, kR, "C:\\a", "D:\\a", HOPWISE_DIFFERENT_ROOTS, ""},
+    {false, kA, "/a/b", "../c", 4, "/a/c"},
+    {true, kA, "C:\\a", "\\x", 4, "C:\\x"},
+};
+
+template <class P>
+std::ptrdiff_t Cpp(const Example& tmpEx, char* pcOut, std::size_t iSize) {
+  switch (tmpEx.eOp) {
+    case kN:
+      return hopwise::Normalize<P>(tmpEx.sPath, pcOut, iSize);
+    case kR:
+      return hopwise::Relative<P>(tmpEx.sPath, tmpEx.sBase, pcOut, iSize);
+    case kA:
+      break;
+  }
+  return hopwise::Absolute<P>(tmpEx.sPath, tmpEx.sBase, pcOut, iSize);
+}
+
+template <class P>
+std::ptrdiff_t Prepared(const Example& tmpEx, char* pcOut, std::size_t iSize) {
+  const auto pcBase = std::make_unique<hopwise::NormalBaseDir<P>>(tmpEx.sBase);
+  return tmpEx.eOp == kR ? pcBase->Relative(tmpEx.sPath, pcOut, iSize)
+                         : pcBase->Absolute(tmpEx.sPath, pcOut, iSize);
+}
+
+std::ptrdiff_t C(const Example& tmpEx, char* pcOut, std::size_t iSize) {
+  const std::string sPath(tmpEx.sPath);
+  const std::string sBase(tmpEx.sBase);
+  const HopwiseStyle eStyle = tmpEx.bWin32 ? HOPWISE_WIN32 : HOPWISE_POSIX;
+  switch (tmpEx.eOp) {
+    case kN:
+      return HopwiseNormalize(eStyle, sPath.c_str(), pcOut, iSize);
+    case kR:
+      return HopwiseRelative(eStyle, sPath.c_str(), sBase.c_str(), pcOut, iSize);
+    case kA:
+      break;
+  }
+  return HopwiseAbsolute(eStyle, sPath.c_str(), sBase.c_str(), pcOut, iSize);
+}
+
+template <class P>
+void Check(const Example& tmpEx) {
+  char acOut[64];
+  EXPECT_EQ(Cpp<P>(tmpEx, acOut, sizeof acOut), tmpEx.iReturn);
+  EXPECT_EQ(acOut, tmpEx.sOutput) << "C++";
+  EXPECT_EQ(C(tmpEx, acOut, sizeof acOut), tmpEx.iReturn);
+  EXPECT_EQ(acOut, tmpEx.sOutput) << "C";
+  if (tmpEx.eOp != kN) {
+    EXPECT_EQ(Prepared<P>(tmpEx, acOut, sizeof acOut), tmpEx.iReturn);
+    EXPECT_EQ(acOut, tmpEx.sOutput) << "NormalBaseDir";
+  }
+  // The sized contract: with one byte too few, "" and the same length.
+  if (tmpEx.iReturn > 0) {
+    const auto iShort = static_cast<std::size_t>(tmpEx.iReturn);
+    EXPECT_EQ(Cpp<P>(tmpEx, acOut, iShort), tmpEx.iReturn);
+    EXPECT_STREQ(acOut, "") << "output of " << iShort << " bytes";
+  }
+}
+
+TEST(PathExamples, HoldInEveryForm) {
+  for (const Example& tmpEx : kExamples) {
+    SCOPED_TRACE(std::string(tmpEx.bWin32 ? "win32 " : "posix ") + "'" +
+                 std::string(tmpEx.sPath) + "' from '" + std::string(tmpEx.sBase) + "'");
+    if (tmpEx.bWin32) {
+      Check<Win32>(tmpEx);
+    } else {
+      Check<Posix>(tmpEx);
+    }
+  }
+}
+
+TEST(PathExamples, IsAbsoluteStatusTextAndPreparedBase) {
+  EXPECT_TRUE(hopwise::IsAbsolute<Posix>("/a"));
+  EXPECT_FALSE(hopwise::IsAbsolute<Posix>("a/b"));
+  EXPECT_TRUE(hopwise::IsAbsolute<Win32>("C:\\x"));
+  EXPECT_FALSE(hopwise::IsAbsolute<Win32>("\\x"));
+  EXPECT_FALSE(hopwise::IsAbsolute<Win32>("C:x"));
+  EXPECT_TRUE(hopwise::IsAbsolute<Win32>("\\\\srv\\share"));
+
+  EXPECT_STREQ(hopwise::StatusText(hopwise::kDifferentRoots),
+               "the path is on another drive or share than the base");
+  EXPECT_STREQ(hopwise::StatusText(4), "success");
+  EXPECT_STREQ(HopwiseStatusText(HOPWISE_EMPTY_PATH), "the path is empty");
+  for (std::ptrdiff_t iStatus = -1; iStatus >= -8; --iStatus) {
+    EXPECT_STRNE(hopwise::StatusText(iStatus), "unknown status") << iStatus;
+  }
+
+  const auto pcBase = std::make_unique<hopwise::NormalBaseDir<Posix>>("/a/./b/");
+  char acOut[64];
+  EXPECT_EQ(pcBase->Status(), 0);
+  EXPECT_EQ(pcBase->View(), "/a/b");
+  EXPECT_EQ(pcBase->Relative("/a/c", acOut, sizeof acOut), 4);
+  EXPECT_STREQ(acOut, "../c");
+  EXPECT_EQ(pcBase->Absolute("c/..", acOut, sizeof acOut), 4);
+  EXPECT_STREQ(acOut, "/a/b");
+}
+
+// The base's status comes first, then the path's; an output that is one of
+// the inputs is read before it is written.
+TEST(PathExamples, StatusOrderAndOverlap) {
+  char acOut[64];
+  const std::string sLong(4096, 'x');
+  EXPECT_EQ(hopwise::Relative<Posix>("", "rel", acOut, sizeof acOut), hopwise::kNotAbsolute);
+  EXPECT_EQ(hopwise::Relative<Posix>(sLong, "rel", acOut, sizeof acOut), hopwise::kNotAbsolute);
+  EXPECT_EQ(hopwise::Absolute<Posix>(sLong, "/", acOut, sizeof acOut), hopwise::kInputTooLong);
+  EXPECT_EQ(hopwise::Relative<Win32>("C:x", "D:", acOut, sizeof acOut), hopwise::kNotAbsolute);
+
+  char acPath[32] = "/a/./b//../c/";
+  EXPECT_EQ(hopwise::Normalize<Posix>(acPath, acPath, sizeof acPath), 4);
+  EXPECT_STREQ(acPath, "/a/c");
+  char acJoin[32] = "x/../y";
+  EXPECT_EQ(hopwise::Absolute<Posix>(acJoin, "/base/dir", acJoin, sizeof acJoin), 11);
+  EXPECT_STREQ(acJoin, "/base/dir/y");
+  char acRel[32] = "/a/b/c";
+  EXPECT_EQ(hopwise::Relative<Posix>(acRel, acRel + 0, acRel, sizeof acRel), 1);
+  EXPECT_STREQ(acRel, ".");
+}
+
+}  // namespace
