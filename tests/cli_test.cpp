@@ -344,7 +344,8 @@ std::string HelpOption(const std::string& sLine) {
   }
   iEnd += 2;
   const std::size_t iName = iEnd;
-  while (iEnd < sLine.size() && std::islower(static_cast<unsigned char>(sLine[iEnd])) != 0) {
+  while (iEnd < sLine.size() &&
+         (std::islower(static_cast<unsigned char>(sLine[iEnd])) != 0 || sLine[iEnd] == '-')) {
     ++iEnd;
   }
   if (iEnd == iName) {
@@ -359,7 +360,8 @@ std::string HelpOption(const std::string& sLine) {
       return "";
     }
   }
-  if (iEnd >= sLine.size() || sLine[iEnd] != ' ') {
+  // The help follows on the line, or on the next one after a long option.
+  if (iEnd < sLine.size() && sLine[iEnd] != ' ') {
     return "";
   }
   return (bShort ? sLine.substr(2, 4) : "") + sLine.substr(6, iEnd - 6);

@@ -19,8 +19,8 @@ struct ShellRow {
   const char* pcBase;      // nullptr: the current directory
   const char* pcRelative;  // --relative-base, or nullptr
   std::string sPath;
-  std::string sWant;            // when iStatus is 0
-  std::ptrdiff_t iStatus = 0;   // the library's status otherwise
+  std::string sWant;           // when iStatus is 0
+  std::ptrdiff_t iStatus = 0;  // the library's status otherwise
 };
 
 inline const std::vector<ShellRow>& ShellRows() {
@@ -95,8 +95,7 @@ inline const std::vector<ShellRow>& ShellRows() {
         {kW, true, "Z:\\src\\work", nullptr, "\\temp", "..\\..\\temp"},
         {kW, true, "D:\\src\\work", nullptr, "C:\\temp", "", hopwise::kDifferentRoots},
         {kW, true, "\\\\srv\\share\\a", nullptr, "\\\\SRV\\Share\\b\\c", "..\\b\\c"},
-        {kW, true, "\\\\srv\\share\\a", nullptr, "\\\\srv\\other\\a", "",
-         hopwise::kDifferentRoots},
+        {kW, true, "\\\\srv\\share\\a", nullptr, "\\\\srv\\other\\a", "", hopwise::kDifferentRoots},
         {kW, true, "D:\\src", nullptr, "D:\\src", "."},
         {kW, true, "D:\\src", nullptr, "D:\\..\\..\\x", "..\\x"},
         {kW, true, "D:\\src", nullptr, "C:x", "", hopwise::kDriveRelative},

@@ -122,8 +122,8 @@ void Check(const Example& tmpEx) {
 
 TEST(PathExamples, HoldInEveryForm) {
   for (const Example& tmpEx : kExamples) {
-    SCOPED_TRACE(std::string(tmpEx.bWin32 ? "win32 " : "posix ") + "'" +
-                 std::string(tmpEx.sPath) + "' from '" + std::string(tmpEx.sBase) + "'");
+    SCOPED_TRACE(std::string(tmpEx.bWin32 ? "win32 " : "posix ") + "'" + std::string(tmpEx.sPath) +
+                 "' from '" + std::string(tmpEx.sBase) + "'");
     if (tmpEx.bWin32) {
       Check<Win32>(tmpEx);
     } else {
