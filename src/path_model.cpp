@@ -139,6 +139,8 @@ struct Plan {
   bool bStops = false;  // ".." at the top goes (the prefix ends with a separator)
   Text atRuns[2];
   int iRuns = 0;
+  // Runs known to need no resolving (a prepared base's), one bit each.
+  unsigned iPlainRuns = 0;
 };
 
 template <class P>
@@ -238,7 +240,7 @@ class Resolved {
 
   explicit Resolved(const Plan& tmpPlanned) : tmpPlan(tmpPlanned) {
     for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
-      if (!IsPlainRun<P>(tmpPlan.atRuns[iRun])) {
+      if (((tmpPlan.iPlainRuns >> iRun) & 1) == 0 && !IsPlainRun<P>(tmpPlan.atRuns[iRun])) {
         bPlain = false;
       }
     }
@@ -269,6 +271,7 @@ class Resolved {
 
   const Plan& Planned() const { return tmpPlan; }
   std::size_t Parents() const { return iParents; }
+  bool Plain() const { return bPlain; }
 
   // The surviving names, front to back.
   class Walk {
@@ -359,6 +362,34 @@ std::size_t Emit(const Resolved<P>& tmpResolved, Sink* pcSink) {
     }
     ++iLen;
   }
+  if (tmpResolved.Plain()) {
+    // Each run as it stands, with one separator between runs.
+    bool bAny = false;
+    for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
+      const Text tmpRun = tmpPlan.atRuns[iRun];
+      if (tmpRun.iLen == 0) {
+        continue;
+      }
+      if (bAny) {
+        if (pcSink != nullptr) {
+          pcSink->Put(kSep);
+        }
+        ++iLen;
+      }
+      if (pcSink != nullptr) {
+        pcSink->Put(tmpRun.pc, tmpRun.iLen);
+      }
+      iLen += tmpRun.iLen;
+      bAny = true;
+    }
+    if (iLen == 0) {
+      if (pcSink != nullptr) {
+        pcSink->Put('.');
+      }
+      iLen = 1;
+    }
+    return iLen;
+  }
   bool bFirst = true;
   auto fnPut = [&](const char* pcName, std::size_t iName) {
     // No separator after the prefix: it ends with one, or is a drive
@@ -415,7 +446,7 @@ std::ptrdiff_t Check(std::string_view sView) {
 // why the result has no root.
 template <class P>
 std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::string_view sBase,
-                          const Head& tmpBase, Plan& tmpPlan) {
+                          const Head& tmpBase, bool bBasePlain, Plan& tmpPlan) {
   using R = Rules<P>;
   if (tmpPath.bRoot && (tmpPath.iDrive > 0 || !R::kDrives)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
@@ -438,6 +469,7 @@ std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::stri
     return kDriveRelative;
   }
   tmpPlan = PlanOf<P>(sBase, tmpBase);
+  tmpPlan.iPlainRuns = bBasePlain ? 1U : 0U;
   if (tmpPath.iDrive > 0) {
     // The same drive written in another case: written as the path has it.
     tmpPlan.tmpDrive = tmpPathDrive;
@@ -585,7 +617,7 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase) {
 // root; "\x" and "D:x" on the base's drive are joined to the base.
 template <class P>
 std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
-                                Plan& tmpPlan) {
+                                bool bBasePlain, Plan& tmpPlan) {
   const Head tmpPath = ReadHead<P>(sPath);
   if (HasRoot<P>(tmpPath)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
@@ -594,18 +626,21 @@ std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, 
   if (tmpPath.iDrive == 0 && !tmpPath.bRoot) {
     return kNotAbsolute;
   }
-  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, tmpPlan);
+  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, bBasePlain, tmpPlan);
 }
 
 template <class P>
 std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, char* pcOut, std::size_t iOutSize) {
+                               const Head& tmpBaseHead, bool bBasePlain, char* pcOut,
+                               std::size_t iOutSize) {
   Plan tmpPathPlan;
-  const std::ptrdiff_t iPlanned = PlanRelativePath<P>(sPath, sBase, tmpBaseHead, tmpPathPlan);
+  const std::ptrdiff_t iPlanned =
+      PlanRelativePath<P>(sPath, sBase, tmpBaseHead, bBasePlain, tmpPathPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
-  const Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
+  Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
+  tmpBasePlan.iPlainRuns = bBasePlain ? 1U : 0U;
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
     return Reject(pcOut, iOutSize, kDifferentRoots);
   }
@@ -616,10 +651,11 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
 
 template <class P>
 std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, char* pcOut, std::size_t iOutSize) {
+                               const Head& tmpBaseHead, bool bBasePlain, char* pcOut,
+                               std::size_t iOutSize) {
   Plan tmpPlan;
   const std::ptrdiff_t iPlanned =
-      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, tmpPlan);
+      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, bBasePlain, tmpPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
@@ -690,7 +726,7 @@ std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pc
   }
   return Guarded<P>(sPath, sBase, pcOut, iOutSize,
                     [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-                      return RelativeChecked<P>(sIn, sFrom, tmpBase, pcOut, iOutSize);
+                      return RelativeChecked<P>(sIn, sFrom, tmpBase, false, pcOut, iOutSize);
                     });
 }
 
@@ -707,7 +743,7 @@ std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pc
   }
   return Guarded<P>(sPath, sBase, pcOut, iOutSize,
                     [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, pcOut, iOutSize);
+                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, false, pcOut, iOutSize);
                     });
 }
 
@@ -740,7 +776,7 @@ std::ptrdiff_t NormalBaseDir<P>::Relative(std::string_view sPath, char* pcOut,
   const Head tmpBase = ReadHead<P>(View());
   return Guarded<P>(sPath, View(), pcOut, iOutSize,
                     [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-                      return RelativeChecked<P>(sIn, sFrom, tmpBase, pcOut, iOutSize);
+                      return RelativeChecked<P>(sIn, sFrom, tmpBase, true, pcOut, iOutSize);
                     });
 }
 
@@ -754,7 +790,7 @@ std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
   const Head tmpBase = ReadHead<P>(View());
   return Guarded<P>(sPath, View(), pcOut, iOutSize,
                     [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, pcOut, iOutSize);
+                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, true, pcOut, iOutSize);
                     });
 }
 
