@@ -526,6 +526,69 @@ std::ptrdiff_t Guarded(std::string_view sPath, std::string_view sBase, char* pcO
   return fnConvert(sPath, sBase);
 }
 
+// WriteRelative for plain texts of one run each, the common case: the
+// shared names are found in one pass over the bytes, and the rest of the
+// path is copied whole.
+template <class P>
+std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::size_t iOutSize) {
+  using R = Rules<P>;
+  const std::size_t iLimit = tmpPath.iLen < tmpBase.iLen ? tmpPath.iLen : tmpBase.iLen;
+  std::size_t iAt = 0;
+  std::size_t iShared = 0;  // end of the last shared name in both
+  bool bAny = false;        // a name is shared
+  while (iAt < iLimit && (tmpPath.pc[iAt] == tmpBase.pc[iAt] ||
+                          R::Fold(tmpPath.pc[iAt]) == R::Fold(tmpBase.pc[iAt]))) {
+    if (tmpPath.pc[iAt] == R::kSep) {
+      iShared = iAt;
+      bAny = true;
+    }
+    ++iAt;
+  }
+  if (iAt > 0 && (iAt == tmpPath.iLen || tmpPath.pc[iAt] == R::kSep) &&
+      (iAt == tmpBase.iLen || tmpBase.pc[iAt] == R::kSep)) {
+    iShared = iAt;
+    bAny = true;
+  }
+  // Names of the base past the shared ones: each is a parent step.
+  const std::size_t iBaseRest = bAny ? iShared + 1 : 0;
+  std::size_t iUp = 0;
+  if (iBaseRest < tmpBase.iLen || (!bAny && tmpBase.iLen > 0)) {
+    iUp = 1;
+    for (std::size_t iTmp = iBaseRest; iTmp < tmpBase.iLen; ++iTmp) {
+      iUp += tmpBase.pc[iTmp] == R::kSep ? 1 : 0;
+    }
+  }
+  const std::size_t iPathRest = bAny ? iShared + 1 : 0;
+  const std::size_t iTail = iPathRest < tmpPath.iLen ? tmpPath.iLen - iPathRest : 0;
+  std::size_t iLen = iUp * 3 + iTail;
+  if (iUp > 0 && iTail == 0) {
+    --iLen;  // no separator after the last ".."
+  }
+  if (iLen == 0) {
+    iLen = 1;  // "."
+  }
+  if (iLen >= iOutSize) {
+    return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
+  }
+  char* pc = pcOut;
+  for (std::size_t iTmp = 0; iTmp < iUp; ++iTmp) {
+    pc[0] = '.';
+    pc[1] = '.';
+    pc[2] = R::kSep;
+    pc += 3;
+  }
+  if (iTail > 0) {
+    std::memmove(pc, tmpPath.pc + iPathRest, iTail);
+    pc += iTail;
+  } else if (iUp > 0) {
+    --pc;
+  } else {
+    *pc++ = '.';
+  }
+  *pc = '\0';
+  return static_cast<std::ptrdiff_t>(iLen);
+}
+
 // The relative path from the resolved base to the resolved path, which
 // both have a root and the same drive.
 template <class P>
@@ -646,6 +709,9 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
   }
   const Resolved<P> tmpPath(tmpPathPlan);
   const Resolved<P> tmpBase(tmpBasePlan);
+  if (tmpPath.Plain() && tmpBase.Plain() && tmpPathPlan.iRuns == 1 && tmpBasePlan.iRuns == 1) {
+    return WritePlainRelative<P>(tmpPathPlan.atRuns[0], tmpBasePlan.atRuns[0], pcOut, iOutSize);
+  }
   return WriteRelative<P>(tmpPath, tmpBase, pcOut, iOutSize);
 }
 
