@@ -41,6 +41,19 @@ int main(void) {
   iLen = HopwiseAbs2Rel((HopwiseStyle)7, "/a", acOut, sizeof acOut, "/");
   Expect(iLen == HOPWISE_UNKNOWN_STYLE && acOut[0] == '\0', "a style that is neither");
 
+  /* The normalised reading. */
+  iLen = HopwiseRelative(HOPWISE_WIN32, "c:/users/me/x", "C:\\Users\\Me", acOut, sizeof acOut);
+  Expect(iLen == 1 && strcmp(acOut, "x") == 0, "win32 HopwiseRelative");
+  iLen = HopwiseAbsolute(HOPWISE_POSIX, "../c", "/a/./b", acOut, sizeof acOut);
+  Expect(iLen == 4 && strcmp(acOut, "/a/c") == 0, "posix HopwiseAbsolute");
+  iLen = HopwiseNormalize(HOPWISE_POSIX, "a/../../b", acOut, sizeof acOut);
+  Expect(iLen == 4 && strcmp(acOut, "../b") == 0, "posix HopwiseNormalize");
+  iLen = HopwiseRelative(HOPWISE_WIN32, "D:\\a", "C:\\a", acOut, sizeof acOut);
+  Expect(iLen == HOPWISE_DIFFERENT_ROOTS && acOut[0] == '\0' &&
+             strcmp(HopwiseStatusText(iLen),
+                    "the path is on another drive or share than the base") == 0,
+         "a status and its text");
+
   iLen = HopwiseGetCurrentDir(HOPWISE_POSIX, acLong, sizeof acLong);
   Expect(iLen > 0 && acLong[0] == '/' && (size_t)iLen == strlen(acLong), "the current directory");
 
