@@ -213,6 +213,29 @@ class Components {
 
 // Whether a run needs no resolving: no "..", ".", separator run or final
 // separator. Win32 text with "/" is written again with "\", so it is not.
+// No NUL byte, separator run or "." after a separator; Win32 text with "/"
+// is written again with "\", so it is not clean.
+template <class P>
+bool IsClean(std::string_view sText) {
+  if constexpr (Rules<P>::kDrives) {
+    if (std::memchr(sText.data(), '/', sText.size()) != nullptr) {
+      return false;
+    }
+  }
+  return block::IsPlain<block::ActiveBlock>(sText.data(), sText.size(), Rules<P>::kSep);
+}
+
+// The last run of a plan, the path's, needs no resolving when the path is
+// clean and the run neither begins with "." nor ends with a separator.
+template <class P>
+void MarkPathRun(Plan& tmpPlan, bool bClean) {
+  const Text tmpRun = tmpPlan.atRuns[tmpPlan.iRuns - 1];
+  if (bClean &&
+      (tmpRun.iLen == 0 || (tmpRun.pc[0] != '.' && !Rules<P>::IsSep(tmpRun.pc[tmpRun.iLen - 1])))) {
+    tmpPlan.iPlainRuns |= 1U << (tmpPlan.iRuns - 1);
+  }
+}
+
 template <class P>
 bool IsPlainRun(Text tmpRun) {
   if (tmpRun.iLen == 0) {
@@ -658,12 +681,21 @@ std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpB
 // The checks every conversion against a base makes, in the documented
 // order; 0 when the path can be converted.
 template <class P>
-std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative) {
-  const std::ptrdiff_t iCheck = Check<P>(sPath);
-  if (iCheck != 0) {
-    return iCheck;
+std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, bool& bClean) {
+  bClean = false;
+  if (sPath.size() >= P::kNormalCapacity) {
+    return kInputTooLong;
   }
-  return bRelative && sPath.empty() ? kEmptyPath : 0;
+  if (sPath.empty()) {
+    return bRelative ? kEmptyPath : 0;
+  }
+  // One scan finds what resolving would change and any NUL byte; only a
+  // path it stops at is looked at again.
+  bClean = IsClean<P>(sPath);
+  if (!bClean && std::memchr(sPath.data(), '\0', sPath.size()) != nullptr) {
+    return kInputHasNul;
+  }
+  return 0;
 }
 
 template <class P>
@@ -694,14 +726,15 @@ std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, 
 
 template <class P>
 std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, bool bBasePlain, char* pcOut,
-                               std::size_t iOutSize) {
+                               const Head& tmpBaseHead, bool bBasePlain, bool bPathClean,
+                               char* pcOut, std::size_t iOutSize) {
   Plan tmpPathPlan;
   const std::ptrdiff_t iPlanned =
       PlanRelativePath<P>(sPath, sBase, tmpBaseHead, bBasePlain, tmpPathPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
+  MarkPathRun<P>(tmpPathPlan, bPathClean);
   Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
   tmpBasePlan.iPlainRuns = bBasePlain ? 1U : 0U;
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
@@ -717,14 +750,15 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
 
 template <class P>
 std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, bool bBasePlain, char* pcOut,
-                               std::size_t iOutSize) {
+                               const Head& tmpBaseHead, bool bBasePlain, bool bPathClean,
+                               char* pcOut, std::size_t iOutSize) {
   Plan tmpPlan;
   const std::ptrdiff_t iPlanned =
       PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, bBasePlain, tmpPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
+  MarkPathRun<P>(tmpPlan, bPathClean);
   return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
 }
 
@@ -783,34 +817,38 @@ template <class P>
 std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pcOut,
                         std::size_t iOutSize) noexcept {
   Head tmpBase;
+  bool bClean = false;
   std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase);
   if (iCheck == 0) {
-    iCheck = CheckPath<P>(sPath, true);
+    iCheck = CheckPath<P>(sPath, true, bClean);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Guarded<P>(sPath, sBase, pcOut, iOutSize,
-                    [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-                      return RelativeChecked<P>(sIn, sFrom, tmpBase, false, pcOut, iOutSize);
-                    });
+  return Guarded<P>(
+      sPath, sBase, pcOut, iOutSize,
+      [&tmpBase, bClean, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+        return RelativeChecked<P>(sIn, sFrom, tmpBase, false, bClean, pcOut, iOutSize);
+      });
 }
 
 template <class P>
 std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pcOut,
                         std::size_t iOutSize) noexcept {
   Head tmpBase;
+  bool bClean = false;
   std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase);
   if (iCheck == 0) {
-    iCheck = CheckPath<P>(sPath, false);
+    iCheck = CheckPath<P>(sPath, false, bClean);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Guarded<P>(sPath, sBase, pcOut, iOutSize,
-                    [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, false, pcOut, iOutSize);
-                    });
+  return Guarded<P>(
+      sPath, sBase, pcOut, iOutSize,
+      [&tmpBase, bClean, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+        return AbsoluteChecked<P>(sIn, sFrom, tmpBase, false, bClean, pcOut, iOutSize);
+      });
 }
 
 template <class P>
@@ -835,29 +873,33 @@ NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Relative(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, true);
+  bool bClean = false;
+  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, true, bClean);
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
   const Head tmpBase = ReadHead<P>(View());
-  return Guarded<P>(sPath, View(), pcOut, iOutSize,
-                    [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-                      return RelativeChecked<P>(sIn, sFrom, tmpBase, true, pcOut, iOutSize);
-                    });
+  return Guarded<P>(
+      sPath, View(), pcOut, iOutSize,
+      [&tmpBase, bClean, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+        return RelativeChecked<P>(sIn, sFrom, tmpBase, true, bClean, pcOut, iOutSize);
+      });
 }
 
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, false);
+  bool bClean = false;
+  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, false, bClean);
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
   const Head tmpBase = ReadHead<P>(View());
-  return Guarded<P>(sPath, View(), pcOut, iOutSize,
-                    [&tmpBase, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, true, pcOut, iOutSize);
-                    });
+  return Guarded<P>(
+      sPath, View(), pcOut, iOutSize,
+      [&tmpBase, bClean, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+        return AbsoluteChecked<P>(sIn, sFrom, tmpBase, true, bClean, pcOut, iOutSize);
+      });
 }
 
 #define HOPWISE_INSTANTIATE_NORMAL(P)                                                  \
