@@ -748,6 +748,61 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
   return WriteRelative<P>(tmpPath, tmpBase, pcOut, iOutSize);
 }
 
+// Absolute of a plain base and a path of leading ".." and then plain names
+// ("../../a/b"), the shape most relative paths have: the base loses a name
+// for each "..", and the rest of the path is copied whole. False when the
+// plan has another shape.
+template <class P>
+bool JoinParents(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize, std::ptrdiff_t& iResult) {
+  using R = Rules<P>;
+  if (tmpPlan.iRuns != 2 || !tmpPlan.bStops) {
+    return false;
+  }
+  const Text tmpBase = tmpPlan.atRuns[0];
+  const Text tmpPath = tmpPlan.atRuns[1];
+  if ((tmpPlan.iPlainRuns & 1) == 0 && !IsPlainRun<P>(tmpBase)) {
+    return false;
+  }
+  std::size_t iAt = 0;
+  std::size_t iUp = 0;
+  while (iAt + 2 <= tmpPath.iLen && tmpPath.pc[iAt] == '.' && tmpPath.pc[iAt + 1] == '.' &&
+         (iAt + 2 == tmpPath.iLen || R::IsSep(tmpPath.pc[iAt + 2]))) {
+    ++iUp;
+    iAt = iAt + 2 == tmpPath.iLen ? iAt + 2 : iAt + 3;
+  }
+  const Text tmpRest{tmpPath.pc + iAt, tmpPath.iLen - iAt};
+  if ((tmpRest.iLen > 0 && R::IsSep(tmpRest.pc[0])) || !IsPlainRun<P>(tmpRest)) {
+    return false;
+  }
+  std::size_t iKeep = tmpBase.iLen;
+  for (std::size_t iTmp = 0; iTmp < iUp && iKeep > 0; ++iTmp) {
+    while (iKeep > 0 && tmpBase.pc[iKeep - 1] != R::kSep) {
+      --iKeep;
+    }
+    iKeep -= iKeep > 0 ? 1 : 0;
+  }
+  const bool bBetween = iKeep > 0 && tmpRest.iLen > 0;
+  const std::size_t iLen =
+      tmpPlan.tmpDrive.iLen + (tmpPlan.bRoot ? 1 : 0) + iKeep + (bBetween ? 1 : 0) + tmpRest.iLen;
+  if (iLen >= iOutSize) {
+    iResult = Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
+    return true;
+  }
+  Sink tmpSink(pcOut, iOutSize, iLen);
+  PutDrive<P>(&tmpSink, tmpPlan.tmpDrive);
+  if (tmpPlan.bRoot) {
+    tmpSink.Put(R::kSep);
+  }
+  tmpSink.Put(tmpBase.pc, iKeep);
+  if (bBetween) {
+    tmpSink.Put(R::kSep);
+  }
+  tmpSink.Put(tmpRest.pc, tmpRest.iLen);
+  pcOut[iLen] = '\0';
+  iResult = static_cast<std::ptrdiff_t>(iLen);
+  return true;
+}
+
 template <class P>
 std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
                                const Head& tmpBaseHead, bool bBasePlain, bool bPathClean,
@@ -759,6 +814,10 @@ std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
     return Reject(pcOut, iOutSize, iPlanned);
   }
   MarkPathRun<P>(tmpPlan, bPathClean);
+  std::ptrdiff_t iJoined = 0;
+  if ((tmpPlan.iPlainRuns & 2) == 0 && JoinParents<P>(tmpPlan, pcOut, iOutSize, iJoined)) {
+    return iJoined;
+  }
   return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
 }
 

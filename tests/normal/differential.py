@@ -20,7 +20,9 @@ NOT_ABSOLUTE, DIFFERENT_ROOTS, DRIVE_RELATIVE, EMPTY_PATH = -5, -6, -7, -8
 
 # posixpath keeps a leading "//" (POSIX leaves its meaning to the system);
 # hopwise, like realpath on Linux, reads it as "/".
-DEVIATIONS = {"posix-double-slash": 0}
+# ntpath.join takes "//srv/share" and "\\\\srv\\share" for two shares (it
+# compares drives as written); hopwise, like Windows, for one.
+DEVIATIONS = {"posix-double-slash": 0, "share-separators": 0}
 
 
 def posix_fix(result):
@@ -64,6 +66,11 @@ def expected(style, op, path, base):
     drive, rest = ntpath.splitdrive(path)
     if op == "r" and not drive and rest[:1] not in (b"\\", b"/"):
         return NOT_ABSOLUTE, b""
+    bdrive = ntpath.splitdrive(base)[0]
+    if (drive and not rest and drive.lower() != bdrive.lower()
+            and ntpath.normcase(drive) == ntpath.normcase(bdrive)):
+        DEVIATIONS["share-separators"] += 1
+        base = drive + base[len(bdrive):]
     if op == "a" or not win_is_absolute(path):
         joined = ntpath.normpath(ntpath.join(base, path))
         if not win_is_absolute(joined):
