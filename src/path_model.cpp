@@ -549,6 +549,11 @@ std::ptrdiff_t Guarded(std::string_view sPath, std::string_view sBase, char* pcO
   return fnConvert(sPath, sBase);
 }
 
+template <class P>
+bool RunIsPlain(const Plan& tmpPlan, int iRun) {
+  return ((tmpPlan.iPlainRuns >> iRun) & 1) != 0 || IsPlainRun<P>(tmpPlan.atRuns[iRun]);
+}
+
 // WriteRelative for plain texts of one run each, the common case: the
 // shared names are found in one pass over the bytes, and the rest of the
 // path is copied whole.
@@ -556,17 +561,30 @@ template <class P>
 std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::size_t iOutSize) {
   using R = Rules<P>;
   const std::size_t iLimit = tmpPath.iLen < tmpBase.iLen ? tmpPath.iLen : tmpBase.iLen;
+  // The bytes both share: eight at a time while they are equal, then one
+  // at a time, where Win32 also takes letters of either case.
   std::size_t iAt = 0;
-  std::size_t iShared = 0;  // end of the last shared name in both
-  bool bAny = false;        // a name is shared
+  while (iAt + 8 <= iLimit) {
+    std::uint64_t iPathWord = 0;
+    std::uint64_t iBaseWord = 0;
+    std::memcpy(&iPathWord, tmpPath.pc + iAt, 8);
+    std::memcpy(&iBaseWord, tmpBase.pc + iAt, 8);
+    if (iPathWord != iBaseWord) {
+      break;
+    }
+    iAt += 8;
+  }
   while (iAt < iLimit && (tmpPath.pc[iAt] == tmpBase.pc[iAt] ||
                           R::Fold(tmpPath.pc[iAt]) == R::Fold(tmpBase.pc[iAt]))) {
-    if (tmpPath.pc[iAt] == R::kSep) {
-      iShared = iAt;
-      bAny = true;
-    }
     ++iAt;
   }
+  // The last separator they share ends the last name they share.
+  std::size_t iShared = iAt;
+  while (iShared > 0 && tmpPath.pc[iShared - 1] != R::kSep) {
+    --iShared;
+  }
+  bool bAny = iShared > 0;
+  iShared -= bAny ? 1 : 0;
   if (iAt > 0 && (iAt == tmpPath.iLen || tmpPath.pc[iAt] == R::kSep) &&
       (iAt == tmpBase.iLen || tmpBase.pc[iAt] == R::kSep)) {
     iShared = iAt;
@@ -740,12 +758,10 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
     return Reject(pcOut, iOutSize, kDifferentRoots);
   }
-  const Resolved<P> tmpPath(tmpPathPlan);
-  const Resolved<P> tmpBase(tmpBasePlan);
-  if (tmpPath.Plain() && tmpBase.Plain() && tmpPathPlan.iRuns == 1 && tmpBasePlan.iRuns == 1) {
+  if (tmpPathPlan.iRuns == 1 && RunIsPlain<P>(tmpPathPlan, 0) && RunIsPlain<P>(tmpBasePlan, 0)) {
     return WritePlainRelative<P>(tmpPathPlan.atRuns[0], tmpBasePlan.atRuns[0], pcOut, iOutSize);
   }
-  return WriteRelative<P>(tmpPath, tmpBase, pcOut, iOutSize);
+  return WriteRelative<P>(Resolved<P>(tmpPathPlan), Resolved<P>(tmpBasePlan), pcOut, iOutSize);
 }
 
 // Absolute of a plain base and a path of leading ".." and then plain names
