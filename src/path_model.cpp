@@ -4,6 +4,7 @@
 // marks the components that survive in a bit set on the stack; the results
 // are then written in one forward pass over the survivors. Plain text (no
 // "..", "." or separator run) needs no marks.
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 
@@ -216,7 +217,8 @@ class Components {
 // No NUL byte, separator run or "." after a separator; Win32 text with "/"
 // is written again with "\", so it is not clean.
 template <class P>
-bool IsClean(std::string_view sText) {
+bool IsClean(Text tmpText) {
+  const std::string_view sText(tmpText.pc, tmpText.iLen);
   if constexpr (Rules<P>::kDrives) {
     if (std::memchr(sText.data(), '/', sText.size()) != nullptr) {
       return false;
@@ -225,15 +227,44 @@ bool IsClean(std::string_view sText) {
   return block::IsPlain<block::ActiveBlock>(sText.data(), sText.size(), Rules<P>::kSep);
 }
 
-// The last run of a plan, the path's, needs no resolving when the path is
-// clean and the run neither begins with "." nor ends with a separator.
+// A run of a clean text needs no resolving when it neither begins with "."
+// nor ends with a separator.
+template <class P>
+bool IsCleanRun(Text tmpRun, bool bClean) {
+  return bClean && (tmpRun.iLen == 0 ||
+                    (tmpRun.pc[0] != '.' && !Rules<P>::IsSep(tmpRun.pc[tmpRun.iLen - 1])));
+}
+
+// The last run of a plan is the path's.
 template <class P>
 void MarkPathRun(Plan& tmpPlan, bool bClean) {
-  const Text tmpRun = tmpPlan.atRuns[tmpPlan.iRuns - 1];
-  if (bClean &&
-      (tmpRun.iLen == 0 || (tmpRun.pc[0] != '.' && !Rules<P>::IsSep(tmpRun.pc[tmpRun.iLen - 1])))) {
+  if (IsCleanRun<P>(tmpPlan.atRuns[tmpPlan.iRuns - 1], bClean)) {
     tmpPlan.iPlainRuns |= 1U << (tmpPlan.iRuns - 1);
   }
+}
+
+// IsPlainRun name by name, for text the block scan is cautious about: a
+// name that begins with "." (".git") is plain.
+template <class P>
+bool IsPlainByNames(Text tmpRun) {
+  using R = Rules<P>;
+  std::size_t iStart = 0;
+  for (std::size_t iAt = 0; iAt <= tmpRun.iLen; ++iAt) {
+    const char cByte = iAt < tmpRun.iLen ? tmpRun.pc[iAt] : R::kSep;
+    if (cByte == '\0' || (R::kDrives && cByte == '/')) {
+      return false;
+    }
+    if (cByte != R::kSep) {
+      continue;
+    }
+    const std::size_t iName = iAt - iStart;
+    if (iName == 0 || (tmpRun.pc[iStart] == '.' &&
+                       (iName == 1 || (iName == 2 && tmpRun.pc[iStart + 1] == '.')))) {
+      return false;
+    }
+    iStart = iAt + 1;
+  }
+  return true;
 }
 
 template <class P>
@@ -241,15 +272,10 @@ bool IsPlainRun(Text tmpRun) {
   if (tmpRun.iLen == 0) {
     return true;
   }
-  if (tmpRun.pc[0] == '.' || Rules<P>::IsSep(tmpRun.pc[tmpRun.iLen - 1])) {
-    return false;
+  if (tmpRun.pc[0] != '.' && !Rules<P>::IsSep(tmpRun.pc[tmpRun.iLen - 1]) && IsClean<P>(tmpRun)) {
+    return true;
   }
-  if constexpr (Rules<P>::kDrives) {
-    if (std::memchr(tmpRun.pc, '/', tmpRun.iLen) != nullptr) {
-      return false;
-    }
-  }
-  return block::IsPlain<block::ActiveBlock>(tmpRun.pc, tmpRun.iLen, Rules<P>::kSep);
+  return IsPlainByNames<P>(tmpRun);
 }
 
 // A plan resolved: which components survive the ".." after them, and how
@@ -549,6 +575,27 @@ std::ptrdiff_t Guarded(std::string_view sPath, std::string_view sBase, char* pcO
   return fnConvert(sPath, sBase);
 }
 
+// The separators among iLen bytes, eight bytes at a time: a byte equal to
+// the separator is a zero byte of the word xor the separator in every byte.
+template <class P>
+std::size_t CountSeparators(const char* pcText, std::size_t iLen) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7fULL;
+  std::size_t iCount = 0;
+  std::size_t iAt = 0;
+  for (; iAt + 8 <= iLen; iAt += 8) {
+    std::uint64_t iWord = 0;
+    std::memcpy(&iWord, pcText + iAt, 8);
+    const std::uint64_t iDiff = iWord ^ (kOnes * static_cast<unsigned char>(Rules<P>::kSep));
+    const std::uint64_t iZero = ~(((iDiff & kLow) + kLow) | iDiff | kLow);
+    iCount += static_cast<std::size_t>(std::bitset<64>(iZero).count());
+  }
+  for (; iAt < iLen; ++iAt) {
+    iCount += pcText[iAt] == Rules<P>::kSep ? 1 : 0;
+  }
+  return iCount;
+}
+
 template <class P>
 bool RunIsPlain(const Plan& tmpPlan, int iRun) {
   return ((tmpPlan.iPlainRuns >> iRun) & 1) != 0 || IsPlainRun<P>(tmpPlan.atRuns[iRun]);
@@ -594,10 +641,7 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
   const std::size_t iBaseRest = bAny ? iShared + 1 : 0;
   std::size_t iUp = 0;
   if (iBaseRest < tmpBase.iLen || (!bAny && tmpBase.iLen > 0)) {
-    iUp = 1;
-    for (std::size_t iTmp = iBaseRest; iTmp < tmpBase.iLen; ++iTmp) {
-      iUp += tmpBase.pc[iTmp] == R::kSep ? 1 : 0;
-    }
+    iUp = 1 + CountSeparators<P>(tmpBase.pc + iBaseRest, tmpBase.iLen - iBaseRest);
   }
   const std::size_t iPathRest = bAny ? iShared + 1 : 0;
   const std::size_t iTail = iPathRest < tmpPath.iLen ? tmpPath.iLen - iPathRest : 0;
@@ -709,7 +753,7 @@ std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, bool& bClean) {
   }
   // One scan finds what resolving would change and any NUL byte; only a
   // path it stops at is looked at again.
-  bClean = IsClean<P>(sPath);
+  bClean = IsClean<P>(Text{sPath.data(), sPath.size()});
   if (!bClean && std::memchr(sPath.data(), '\0', sPath.size()) != nullptr) {
     return kInputHasNul;
   }
@@ -717,12 +761,19 @@ std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, bool& bClean) {
 }
 
 template <class P>
-std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase) {
-  const std::ptrdiff_t iCheck = Check<P>(sBase);
-  if (iCheck != 0) {
-    return iCheck;
+std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
+  bPlain = false;
+  if (sBase.size() >= P::kNormalCapacity) {
+    return kInputTooLong;
+  }
+  // As for the path, one scan finds a NUL byte and what needs resolving.
+  const bool bClean = IsClean<P>(Text{sBase.data(), sBase.size()});
+  if (!bClean && std::memchr(sBase.data(), '\0', sBase.size()) != nullptr) {
+    return kInputHasNul;
   }
   tmpBase = ReadHead<P>(sBase);
+  const Text tmpRun{sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest};
+  bPlain = IsCleanRun<P>(tmpRun, bClean);
   return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
 
@@ -893,18 +944,20 @@ std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pc
                         std::size_t iOutSize) noexcept {
   Head tmpBase;
   bool bClean = false;
-  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase);
+  bool bBasePlain = false;
+  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
   if (iCheck == 0) {
     iCheck = CheckPath<P>(sPath, true, bClean);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Guarded<P>(
-      sPath, sBase, pcOut, iOutSize,
-      [&tmpBase, bClean, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-        return RelativeChecked<P>(sIn, sFrom, tmpBase, false, bClean, pcOut, iOutSize);
-      });
+  return Guarded<P>(sPath, sBase, pcOut, iOutSize,
+                    [&tmpBase, bBasePlain, bClean, pcOut, iOutSize](std::string_view sIn,
+                                                                    std::string_view sFrom) {
+                      return RelativeChecked<P>(sIn, sFrom, tmpBase, bBasePlain, bClean, pcOut,
+                                                iOutSize);
+                    });
 }
 
 template <class P>
@@ -912,24 +965,27 @@ std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pc
                         std::size_t iOutSize) noexcept {
   Head tmpBase;
   bool bClean = false;
-  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase);
+  bool bBasePlain = false;
+  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
   if (iCheck == 0) {
     iCheck = CheckPath<P>(sPath, false, bClean);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Guarded<P>(
-      sPath, sBase, pcOut, iOutSize,
-      [&tmpBase, bClean, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-        return AbsoluteChecked<P>(sIn, sFrom, tmpBase, false, bClean, pcOut, iOutSize);
-      });
+  return Guarded<P>(sPath, sBase, pcOut, iOutSize,
+                    [&tmpBase, bBasePlain, bClean, pcOut, iOutSize](std::string_view sIn,
+                                                                    std::string_view sFrom) {
+                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, bBasePlain, bClean, pcOut,
+                                                iOutSize);
+                    });
 }
 
 template <class P>
 NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
   Head tmpHead;
-  iStatus = CheckBase<P>(sBase, tmpHead);
+  bool bPlain = false;
+  iStatus = CheckBase<P>(sBase, tmpHead, bPlain);
   if (iStatus != 0) {
     acBase[0] = '\0';
     return;
