@@ -4,7 +4,6 @@
 // marks the components that survive in a bit set on the stack; the results
 // are then written in one forward pass over the survivors. Plain text (no
 // "..", "." or separator run) needs no marks.
-#include <bitset>
 #include <cstdint>
 #include <cstring>
 
@@ -140,7 +139,9 @@ struct Plan {
   bool bStops = false;  // ".." at the top goes (the prefix ends with a separator)
   Text atRuns[2];
   int iRuns = 0;
-  // Runs known to need no resolving (a prepared base's), one bit each.
+  // Runs whose plainness is known (iKnownRuns), and which of them need no
+  // resolving (iPlainRuns), one bit each.
+  unsigned iKnownRuns = 0;
   unsigned iPlainRuns = 0;
 };
 
@@ -227,6 +228,25 @@ bool IsClean(Text tmpText) {
   return block::IsPlain<block::ActiveBlock>(sText.data(), sText.size(), Rules<P>::kSep);
 }
 
+template <class P>
+bool IsPlainRun(Text tmpRun);
+template <class P>
+bool IsPlainByNames(Text tmpRun);
+
+template <class P>
+bool RunIsPlain(const Plan& tmpPlan, int iRun) {
+  if (((tmpPlan.iKnownRuns >> iRun) & 1) != 0) {
+    return ((tmpPlan.iPlainRuns >> iRun) & 1) != 0;
+  }
+  return IsPlainRun<P>(tmpPlan.atRuns[iRun]);
+}
+
+// Records what is known of a run's plainness.
+inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
+  tmpPlan.iKnownRuns |= 1U << iRun;
+  tmpPlan.iPlainRuns = (tmpPlan.iPlainRuns & ~(1U << iRun)) | (bPlain ? 1U << iRun : 0U);
+}
+
 // A run of a clean text needs no resolving when it neither begins with "."
 // nor ends with a separator.
 template <class P>
@@ -238,9 +258,8 @@ bool IsCleanRun(Text tmpRun, bool bClean) {
 // The last run of a plan is the path's.
 template <class P>
 void MarkPathRun(Plan& tmpPlan, bool bClean) {
-  if (IsCleanRun<P>(tmpPlan.atRuns[tmpPlan.iRuns - 1], bClean)) {
-    tmpPlan.iPlainRuns |= 1U << (tmpPlan.iRuns - 1);
-  }
+  const Text tmpRun = tmpPlan.atRuns[tmpPlan.iRuns - 1];
+  KnowRun(tmpPlan, tmpPlan.iRuns - 1, IsCleanRun<P>(tmpRun, bClean) || IsPlainByNames<P>(tmpRun));
 }
 
 // IsPlainRun name by name, for text the block scan is cautious about: a
@@ -289,7 +308,7 @@ class Resolved {
 
   explicit Resolved(const Plan& tmpPlanned) : tmpPlan(tmpPlanned) {
     for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
-      if (((tmpPlan.iPlainRuns >> iRun) & 1) == 0 && !IsPlainRun<P>(tmpPlan.atRuns[iRun])) {
+      if (!RunIsPlain<P>(tmpPlan, iRun)) {
         bPlain = false;
       }
     }
@@ -518,7 +537,7 @@ std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::stri
     return kDriveRelative;
   }
   tmpPlan = PlanOf<P>(sBase, tmpBase);
-  tmpPlan.iPlainRuns = bBasePlain ? 1U : 0U;
+  KnowRun(tmpPlan, 0, bBasePlain);
   if (tmpPath.iDrive > 0) {
     // The same drive written in another case: written as the path has it.
     tmpPlan.tmpDrive = tmpPathDrive;
@@ -588,17 +607,13 @@ std::size_t CountSeparators(const char* pcText, std::size_t iLen) {
     std::memcpy(&iWord, pcText + iAt, 8);
     const std::uint64_t iDiff = iWord ^ (kOnes * static_cast<unsigned char>(Rules<P>::kSep));
     const std::uint64_t iZero = ~(((iDiff & kLow) + kLow) | iDiff | kLow);
-    iCount += static_cast<std::size_t>(std::bitset<64>(iZero).count());
+    // One high bit per separator: their sum lands in the top byte.
+    iCount += static_cast<std::size_t>(((iZero >> 7) * kOnes) >> 56);
   }
   for (; iAt < iLen; ++iAt) {
     iCount += pcText[iAt] == Rules<P>::kSep ? 1 : 0;
   }
   return iCount;
-}
-
-template <class P>
-bool RunIsPlain(const Plan& tmpPlan, int iRun) {
-  return ((tmpPlan.iPlainRuns >> iRun) & 1) != 0 || IsPlainRun<P>(tmpPlan.atRuns[iRun]);
 }
 
 // WriteRelative for plain texts of one run each, the common case: the
@@ -773,7 +788,7 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
   }
   tmpBase = ReadHead<P>(sBase);
   const Text tmpRun{sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest};
-  bPlain = IsCleanRun<P>(tmpRun, bClean);
+  bPlain = IsCleanRun<P>(tmpRun, bClean) || IsPlainByNames<P>(tmpRun);
   return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
 
@@ -805,7 +820,7 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
   }
   MarkPathRun<P>(tmpPathPlan, bPathClean);
   Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
-  tmpBasePlan.iPlainRuns = bBasePlain ? 1U : 0U;
+  KnowRun(tmpBasePlan, 0, bBasePlain);
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
     return Reject(pcOut, iOutSize, kDifferentRoots);
   }
@@ -827,7 +842,7 @@ bool JoinParents(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize, std::pt
   }
   const Text tmpBase = tmpPlan.atRuns[0];
   const Text tmpPath = tmpPlan.atRuns[1];
-  if ((tmpPlan.iPlainRuns & 1) == 0 && !IsPlainRun<P>(tmpBase)) {
+  if (!RunIsPlain<P>(tmpPlan, 0)) {
     return false;
   }
   std::size_t iAt = 0;
@@ -882,7 +897,8 @@ std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
   }
   MarkPathRun<P>(tmpPlan, bPathClean);
   std::ptrdiff_t iJoined = 0;
-  if ((tmpPlan.iPlainRuns & 2) == 0 && JoinParents<P>(tmpPlan, pcOut, iOutSize, iJoined)) {
+  if (!RunIsPlain<P>(tmpPlan, tmpPlan.iRuns - 1) &&
+      JoinParents<P>(tmpPlan, pcOut, iOutSize, iJoined)) {
     return iJoined;
   }
   return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
