@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 status=0
-for target in fuzz_abs2rel fuzz_rel2abs fuzz_three_pointer; do
+for target in fuzz_abs2rel fuzz_rel2abs fuzz_three_pointer fuzz_normal; do
   work=build/fuzz/work/$target
   mkdir -p "$work"
   log=build/fuzz/work/$target.log
