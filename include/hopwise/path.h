@@ -21,10 +21,10 @@
 // first (too long, a NUL byte, not absolute), then the path's (too long, a
 // NUL byte, empty, not absolute, drive-relative), then different roots.
 //
-// Nothing is allocated and no state is kept. Stack use is at most 9 KiB for
-// Win32 and 1.5 KiB for Posix, and twice P::kNormalCapacity more when
-// the output overlaps an input (those inputs are copied first; Normalize
-// into its own input's buffer needs no copy).
+// Nothing is allocated and no state is kept. Stack use is at most 10 KiB
+// for Win32 and 2 KiB for Posix, and twice P::kNormalCapacity more (64 KiB,
+// 8 KiB) when the output overlaps an input: those inputs are copied first.
+// Normalize into its own input's buffer needs no copy.
 #ifndef HOPWISE_PATH_H
 #define HOPWISE_PATH_H
 
