@@ -4,8 +4,12 @@
 
 #include "fast.h"
 #include "hopwise/hopwise.h"
+#include "hopwise/version.h"
 
 static_assert(HOPWISE_INPUT_TOO_LONG == hopwise::kInputTooLong, "one value, two names");
+static_assert(HOPWISE_POSIX_CAPACITY == hopwise::Posix::kCapacity, "one value, two names");
+static_assert(HOPWISE_WIN32_CAPACITY == hopwise::Win32::kCapacity, "one value, two names");
+static_assert(sizeof(HopwiseStyle) == sizeof(int), "a C caller passes an int");
 
 namespace {
 
@@ -30,9 +34,11 @@ std::ptrdiff_t CurrentDir(char* pcTmp, std::size_t iOutSize) {
 
 }  // namespace
 
-// A C caller may pass any int as the style; it is compared as an int, so
-// that a value outside the enumeration reaches the rejection below.
+// A C caller may pass any int as the style; HopwiseStyle is int-wide in
+// C++, so such a value is read as it is and reaches the rejection below.
 extern "C" {
+
+const char* HopwiseVersion(void) { return HOPWISE_VERSION; }
 
 ptrdiff_t HopwiseAbs2Rel(HopwiseStyle eStyle, const char* pcAbsPath, char* pcRelPath,
                          size_t iOutSize, const char* pcCurrDir) {
