@@ -24,5 +24,8 @@ fi
 
 changes="$out/hopwise_${version}_$(dpkg --print-architecture).changes"
 echo "== lintian $changes"
-lintian --fail-on error,warning --display-info --pedantic --show-overrides "$changes"
-echo "lintian: no error, no warning"
+# Overridden tags would count towards --fail-on if shown, so they are
+# listed by a run of their own.
+lintian --fail-on error,warning --display-info --pedantic "$changes"
+echo "lintian: no error, no warning; overridden:"
+lintian --show-overrides "$changes" | grep '^O: ' || echo "(none)"
