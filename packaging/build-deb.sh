@@ -18,7 +18,7 @@ git archive "$commit" | tar -x -C "$src"
 cp -a "$src/packaging/debian" "$src/debian"
 
 if [[ " ${DEB_BUILD_OPTIONS:-} " != *" parallel="* ]]; then
-  export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)"
+  export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 fi
 (cd "$src" && dpkg-buildpackage -us -uc -b)
 
