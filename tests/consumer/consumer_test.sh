@@ -172,11 +172,13 @@ if [[ "$mode" == shared ]]; then
   soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [[ "$soname" == libhopwise.so.0.1 ]] || fail "SONAME is '$soname', not libhopwise.so.0.1"
 
-  # Only the public API leaves the shared library.
+  # Only the public API leaves the shared library: the C functions, and the
+  # capitalised names right in namespace hopwise (not those of its inner,
+  # lower-case namespaces such as hopwise::fast).
   leaked=$(nm -D --defined-only -C "$lib" | awk '{ $1 = ""; $2 = ""; print }' |
     grep -v -E '^ *(_init|_fini|_edata|_end|__bss_start)$' |
-    grep -v -E '^ *Hopwise(Abs2Rel|Rel2Abs|GetCurrentDir|Version)$' |
-    grep -v -E '(^| )hopwise::(Abs2Rel|Rel2Abs|GetCurrentDir|BaseDir)<' || true)
+    grep -v -E '^ *Hopwise[A-Z][A-Za-z0-9]*$' |
+    grep -v -E '(^| )hopwise::[A-Z][A-Za-z0-9]*(<hopwise::[A-Z][A-Za-z0-9]*>)?(::|\()' || true)
   [[ -z "$leaked" ]] || fail "symbols outside the public API exported: $leaked"
   echo "exported: $(nm -D --defined-only "$lib" | grep -c -E ' [TW] ') functions"
 
