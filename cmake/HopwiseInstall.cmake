@@ -2,12 +2,26 @@
 # (hopwise::hopwise) with a version file, a pkg-config file and the hopwise
 # command. The round-trip programs print a fixed report and are installed
 # only with HOPWISE_INSTALL_ROUNDTRIP.
+#
+# Components: Runtime holds what a program needs to run (the shared library
+# or DLL, the command and its man page), Development what building against
+# hopwise needs (headers, the static or import library, the namelink, the
+# CMake and pkg-config files).
 include(CMakePackageConfigHelpers)
 
+# Whether the library folder is one the linkers search anyway
+# (/usr/lib/<triplet>): installed programs need no run path to it.
+set(_hopwise_system_dirs ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES}
+    ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
+set(HOPWISE_SYSTEM_LIBDIR OFF)
+if(CMAKE_INSTALL_FULL_LIBDIR IN_LIST _hopwise_system_dirs)
+  set(HOPWISE_SYSTEM_LIBDIR ON)
+endif()
+
 install(TARGETS hopwise EXPORT hopwiseTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES
   ${PROJECT_SOURCE_DIR}/include/hopwise/hopwise.h
@@ -16,7 +30,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/include/hopwise/hopwise_c.h
   ${PROJECT_SOURCE_DIR}/include/hopwise/export.h
   ${PROJECT_BINARY_DIR}/include/hopwise/version.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/hopwise)
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/hopwise COMPONENT Development)
 
 if(HOPWISE_BUILD_PROGRAMS)
   set(_hopwise_programs hopwise-cli)
@@ -28,22 +42,28 @@ if(HOPWISE_BUILD_PROGRAMS)
     endforeach()
   endif()
   # Installed programs find a shared library through a run path relative to
-  # their own location, wherever the prefix is moved.
+  # their own location, wherever the prefix is moved; in a system folder
+  # they need none.
   if(APPLE)
     set(_hopwise_origin @loader_path)
   else()
     set(_hopwise_origin $ORIGIN)
   endif()
-  file(RELATIVE_PATH _hopwise_bin_to_lib
-    /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(${_hopwise_programs} PROPERTIES
-    INSTALL_RPATH "${_hopwise_origin}/${_hopwise_bin_to_lib}")
-  install(TARGETS ${_hopwise_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_BINARY_DIR}/apps/hopwise.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(NOT HOPWISE_SYSTEM_LIBDIR)
+    file(RELATIVE_PATH _hopwise_bin_to_lib
+      /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(${_hopwise_programs} PROPERTIES
+      INSTALL_RPATH "${_hopwise_origin}/${_hopwise_bin_to_lib}")
+  endif()
+  install(TARGETS ${_hopwise_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    COMPONENT Runtime)
+  install(FILES ${PROJECT_BINARY_DIR}/apps/hopwise.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT Runtime)
 endif()
 
 set(_hopwise_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/hopwise)
-install(EXPORT hopwiseTargets NAMESPACE hopwise:: DESTINATION ${_hopwise_cmake_dir})
+install(EXPORT hopwiseTargets NAMESPACE hopwise:: DESTINATION ${_hopwise_cmake_dir}
+  COMPONENT Development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/hopwiseConfig.cmake.in
   ${PROJECT_BINARY_DIR}/hopwiseConfig.cmake INSTALL_DESTINATION ${_hopwise_cmake_dir})
 # Before 1.0 a minor version may break compatibility.
@@ -55,11 +75,15 @@ endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/hopwiseConfigVersion.cmake
   COMPATIBILITY ${_hopwise_compatibility})
 install(FILES ${PROJECT_BINARY_DIR}/hopwiseConfig.cmake
-  ${PROJECT_BINARY_DIR}/hopwiseConfigVersion.cmake DESTINATION ${_hopwise_cmake_dir})
+  ${PROJECT_BINARY_DIR}/hopwiseConfigVersion.cmake DESTINATION ${_hopwise_cmake_dir}
+  COMPONENT Development)
 
-# pkg-config: relocatable, with the definitions that consumers must share.
+# pkg-config, with the definitions that consumers must share. Its folders
+# are absolute paths under the prefix of the install (cmake --install
+# --prefix included), written when installing: pkg-config leaves the
+# system's own folders out of its output only when they are written as such.
 set(HOPWISE_PC_DEFINES "")
-if(BUILD_SHARED_LIBS)
+if(BUILD_SHARED_LIBS AND WIN32)
   string(APPEND HOPWISE_PC_DEFINES " -DHOPWISE_SHARED")
 endif()
 if(HOPWISE_PROFILE STREQUAL "win32")
@@ -73,8 +97,26 @@ foreach(lib IN LISTS HOPWISE_CXX_RUNTIME)
   string(APPEND HOPWISE_PC_LIBS_PRIVATE " -l${lib}")
 endforeach()
 string(STRIP "${HOPWISE_PC_LIBS_PRIVATE}" HOPWISE_PC_LIBS_PRIVATE)
-file(RELATIVE_PATH HOPWISE_PC_TO_PREFIX
-  /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-string(REGEX REPLACE "/$" "" HOPWISE_PC_TO_PREFIX "${HOPWISE_PC_TO_PREFIX}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/hopwise.pc.in ${PROJECT_BINARY_DIR}/hopwise.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/hopwise.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(HOPWISE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(HOPWISE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+set(HOPWISE_PC_PREFIX "@HOPWISE_PC_PREFIX@")  # filled in when installing
+configure_file(${PROJECT_SOURCE_DIR}/cmake/hopwise.pc.in ${PROJECT_BINARY_DIR}/hopwise.pc.in @ONLY)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(_hopwise_pc_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+else()
+  set(_hopwise_pc_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+endif()
+# Written straight to its place (the build tree may not be writable by the
+# one who installs), and listed in the install manifest like any other file.
+install(CODE "
+  set(HOPWISE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(_hopwise_pc \"\$ENV{DESTDIR}${_hopwise_pc_dir}/hopwise.pc\")
+  message(STATUS \"Installing: \${_hopwise_pc}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/hopwise.pc.in\" \"\${_hopwise_pc}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_hopwise_pc}\")
+" COMPONENT Development)

@@ -5,6 +5,7 @@
 
 #include "fast.h"
 #include "hopwise/hopwise.h"
+#include "hopwise/version.h"
 
 static_assert(HOPWISE_INPUT_TOO_LONG == hopwise::kInputTooLong, "one value, two names");
 static_assert(HOPWISE_UNKNOWN_STYLE == hopwise::kUnknownStyle, "one value, two names");
@@ -16,6 +17,9 @@ static_assert(HOPWISE_DRIVE_RELATIVE == hopwise::kDriveRelative, "one value, two
 static_assert(HOPWISE_EMPTY_PATH == hopwise::kEmptyPath, "one value, two names");
 static_assert(HOPWISE_POSIX_NORMAL_MAX + 1 == hopwise::Posix::kNormalCapacity, "one limit");
 static_assert(HOPWISE_WIN32_NORMAL_MAX + 1 == hopwise::Win32::kNormalCapacity, "one limit");
+static_assert(HOPWISE_POSIX_CAPACITY == hopwise::Posix::kCapacity, "one value, two names");
+static_assert(HOPWISE_WIN32_CAPACITY == hopwise::Win32::kCapacity, "one value, two names");
+static_assert(sizeof(HopwiseStyle) == sizeof(int), "a C caller passes an int");
 
 namespace {
 
@@ -71,9 +75,11 @@ std::ptrdiff_t AgainstBaseC(const char* pcPath, const char* pcBase, char* pcOut,
 
 }  // namespace
 
-// A C caller may pass any int as the style; it is compared as an int, so
-// that a value outside the enumeration reaches the rejection below.
+// A C caller may pass any int as the style; HopwiseStyle is int-wide in
+// C++, so such a value is read as it is and reaches the rejection below.
 extern "C" {
+
+const char* HopwiseVersion(void) { return HOPWISE_VERSION; }
 
 ptrdiff_t HopwiseAbs2Rel(HopwiseStyle eStyle, const char* pcAbsPath, char* pcRelPath,
                          size_t iOutSize, const char* pcCurrDir) {

@@ -163,7 +163,6 @@ TEST(Cli, UsageErrorsGiveStatusTwo) {
     EXPECT_NE(tmpResult.sOut.find("Usage: hopwise rel [OPTION]... [PATH]..."), std::string::npos);
   }
   EXPECT_EQ(Cli({"rel", "--help"}).iStatus, 0);
-  EXPECT_EQ(Cli({"--version"}).sOut, "hopwise " HOPWISE_VERSION "\n");
 }
 
 TEST(Cli, BaseIsTheCurrentDirectoryUnlessGiven) {
@@ -400,6 +399,55 @@ TEST(Cli, ManPageAndHelpListTheSameOptions) {
   }
   EXPECT_GE(sFromHelp.size(), 6U);
   EXPECT_EQ(sFromMan, sFromHelp);
+}
+
+// What follows sPrefix on the first line of the file that begins with it.
+std::string LineAfter(const char* pcFile, const std::string& sPrefix) {
+  std::ifstream tmpFile(pcFile);
+  EXPECT_TRUE(tmpFile) << pcFile;
+  for (std::string sLine; std::getline(tmpFile, sLine);) {
+    if (sLine.rfind(sPrefix, 0) == 0) {
+      return sLine.substr(sPrefix.size());
+    }
+  }
+  return "";
+}
+
+// Name and version, then copyright and licence as LICENSE gives them, in
+// the form of the GNU tools.
+TEST(Cli, VersionNamesCopyrightAndLicence) {
+  const ProcessResult tmpResult = Cli({"--version"});
+  EXPECT_EQ(tmpResult.iStatus, 0);
+  std::vector<std::string> sLines;
+  std::istringstream tmpText(tmpResult.sOut);
+  for (std::string sLine; std::getline(tmpText, sLine);) {
+    sLines.push_back(sLine);
+  }
+  ASSERT_GE(sLines.size(), 3U) << tmpResult.sOut;
+  EXPECT_EQ(sLines[0], "hopwise " HOPWISE_VERSION);
+  const std::string sHolder = LineAfter(HOPWISE_LICENSE_FILE, "Copyright (c) ");
+  ASSERT_NE(sHolder, "");
+  EXPECT_EQ(sLines[1], "Copyright (C) " + sHolder);
+  ASSERT_EQ(LineAfter(HOPWISE_LICENSE_FILE, ""), "MIT License");
+  EXPECT_EQ(sLines[2], "License MIT: <https://opensource.org/licenses/MIT>");
+  EXPECT_EQ(tmpResult.sOut.back(), '\n');
+}
+
+// The man page carries the date of its release in CHANGELOG.md (a version
+// not yet released has none there, and gets the date of its build).
+TEST(Cli, ManPageHasTheReleaseDate) {
+  std::string sDate = LineAfter(HOPWISE_CLI_MAN_PAGE, ".TH HOPWISE 1 \"");
+  sDate = sDate.substr(0, sDate.find('"'));
+  ASSERT_EQ(sDate.size(), 10U) << sDate;
+  for (std::size_t iAt = 0; iAt < sDate.size(); ++iAt) {
+    EXPECT_TRUE(iAt == 4 || iAt == 7 ? sDate[iAt] == '-'
+                                     : std::isdigit(static_cast<unsigned char>(sDate[iAt])) != 0)
+        << sDate;
+  }
+  const std::string sRelease = LineAfter(HOPWISE_CHANGELOG_FILE, "## [" HOPWISE_VERSION "] - ");
+  if (!sRelease.empty()) {
+    EXPECT_EQ(sDate, sRelease);
+  }
 }
 
 // Runs the command on input without end (a pipe that is written to for as

@@ -14,6 +14,19 @@
 #include <io.h>
 #endif
 
+namespace {
+
+// In the form of the GNU tools: name and version, copyright, licence.
+constexpr char kVersionText[] =
+    "hopwise " HOPWISE_VERSION
+    "\n"
+    "Copyright (C) 2026 the hopwise authors\n"
+    "License MIT: <https://opensource.org/licenses/MIT>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using hopwise::cli::ParseOutcome;
   using hopwise::cli::Style;
@@ -30,7 +43,7 @@ int main(int argc, char** argv) {
     case ParseOutcome::Action::kHelp:
       return hopwise::cli::PrintAndExit(hopwise::cli::HelpText(kBuildStyle), tmpOut);
     case ParseOutcome::Action::kVersion:
-      return hopwise::cli::PrintAndExit("hopwise " HOPWISE_VERSION "\n", tmpOut);
+      return hopwise::cli::PrintAndExit(kVersionText, tmpOut);
     case ParseOutcome::Action::kUsageError:
       std::fprintf(stderr, "hopwise: %s\n%s", tmpOutcome.sError.c_str(), hopwise::cli::kUsage);
       return hopwise::cli::kStatusUsage;

@@ -154,8 +154,8 @@ const std::vector<OptionDef>& OptionTable() {
        "posix ('/', paths of at most 4095 bytes) or win32\n('\\' and '/', at most 32767 "
        "bytes, drives and\nshares); default: %s"},
       {'l', "literal", nullptr,
-       "the library's textual result on the bytes given: no\ncurrent directory, no "
-       "normalisation, \"\" for the\nsame place"},
+       "the library's textual result on the bytes given: the\nbase as written (the current "
+       "directory without -b),\nno normalisation, \"\" for the same place"},
       {'z', "zero", nullptr, "read and write NUL-terminated paths instead of lines"},
       {'h', "help", nullptr, "display this help and exit"},
       {'\0', "version", nullptr, "output version information and exit"},

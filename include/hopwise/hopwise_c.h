@@ -20,8 +20,19 @@ extern "C" {
 #endif
 
 /* How paths are written: "/" and 500-byte paths, or "\" and 260-byte
- * paths whose first component is the drive. */
+ * paths whose first component is the drive. A C caller may pass any int;
+ * in C++ the type is int-wide too, so that such a value is one the
+ * functions can read and refuse. */
+#ifdef __cplusplus
+typedef enum HopwiseStyle : int { HOPWISE_POSIX, HOPWISE_WIN32 } HopwiseStyle;
+#else
 typedef enum HopwiseStyle { HOPWISE_POSIX, HOPWISE_WIN32 } HopwiseStyle;
+#endif
+
+/* The size of a buffer that holds any path of the style, terminator
+ * included; an input may be one byte shorter. */
+#define HOPWISE_POSIX_CAPACITY 500
+#define HOPWISE_WIN32_CAPACITY 260
 
 /* An input is longer than the style's capacity - 1 bytes (499 or 259). */
 #define HOPWISE_INPUT_TOO_LONG (-1)
@@ -29,6 +40,10 @@ typedef enum HopwiseStyle { HOPWISE_POSIX, HOPWISE_WIN32 } HopwiseStyle;
 #define HOPWISE_UNKNOWN_STYLE (-3)
 /* The current directory cannot be obtained (removed, or too long). */
 #define HOPWISE_NO_CURRENT_DIR (-4)
+
+/* The version of the library, as HOPWISE_VERSION of the hopwise/version.h
+ * it was built with ("0.1.0"): a program can compare the two. */
+HOPWISE_API const char* HopwiseVersion(void);
 
 /* The path from pcCurrDir to pcAbsPath:
  *   HOPWISE_POSIX  "/a/b"  "/a/c"  => 4, "../c"

@@ -1,16 +1,38 @@
 #!/usr/bin/env bash
-# Runs the cross-built hopwise-win32.exe under Wine, in a private prefix under
+# Runs the cross-built Windows programs under Wine, in a private prefix under
 # the build tree, with drives D: and E: mapped to folders of the test's own.
-#   win32_wine_test.sh EXE GOLDEN ROOT setup|cleanup|d-absent|d-present|e-present|full|cli|cli-crlf
+#   win32_wine_test.sh CROSS GOLDEN ROOT setup|cleanup|CASE
+# CROSS holds the builds of win32_cross_build.sh; the cases run the static
+# build's hopwise-win32.exe (d-absent, d-present, e-present, full) and
+# hopwise.exe (cli, cli-crlf), and the shared install's hopwise.exe (shared).
 # setup creates the prefix once per test run; the cases reuse it.
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/common.sh"
 
-exe=$1 golden=$2 root=$3 case=$4
+cross=$1 golden=$2 root=$3 case=$4
+exe="$cross/static/apps/hopwise-win32.exe"
 export WINEPREFIX="$root/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 require_tool wine64 wine64 wine64 /usr/lib/wine/wine64 wine
 wine=$TOOL
+
+# check_shared_install PREFIX: the DLL under its versioned name with its
+# import library, what the DLL and the command import.
+check_shared_install() {
+  local prefix=$1 dll imports
+  dll="$prefix/bin/libhopwise-0.1.dll"
+  [[ -f "$dll" ]] || fail "no $dll in the shared install: $(cd "$prefix" && find . -type f)"
+  [[ -f "$prefix/lib/libhopwise.dll.a" ]] || fail "no import library lib/libhopwise.dll.a"
+  require_tool x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
+  imports=$("$TOOL" -p "$dll" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u | tr '\n' ' ')
+  if grep -v -i -x -E 'kernel32\.dll|msvcrt\.dll|api-ms-win-[a-z0-9-]+\.dll' \
+    <<<"$(tr ' ' '\n' <<<"$imports" | grep .)"; then
+    fail "libhopwise-0.1.dll imports DLLs that Windows does not have: $imports"
+  fi
+  imports=$("$TOOL" -p "$prefix/bin/hopwise.exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  grep -q -x 'libhopwise-0\.1\.dll' <<<"$imports" ||
+    fail "hopwise.exe does not import libhopwise-0.1.dll: $imports"
+}
 
 case "$case" in
   setup)
@@ -34,10 +56,13 @@ case "$case" in
     ;;
 esac
 
+case "$case" in
+  cli*) exe="${exe%/*}/hopwise.exe" ;;
+  shared) exe="$cross/shared-install/bin/hopwise.exe" ;;
+esac
 if [[ ! -f "$exe" ]]; then
   require_tool x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
-  # The cross build is set up when the build is configured.
-  fail "$exe is not built; if mingw-w64 came after the build was configured, configure it again"
+  fail "$exe is not built; the test platform.win32.build builds it"
 fi
 [[ -d "$WINEPREFIX/dosdevices" ]] || fail "no Wine prefix; the setup test did not run"
 
@@ -73,11 +98,15 @@ case "$case" in
     printf '\n\n\n\nC:\\win_temp\\vesk.txt\n..\\..\\C:\\win_temp\\vesk.txt\nC:\\win_temp\\vesk.txt' >>"$expected"
     printf '\nFile exist\nAbsolute path File exist' >>"$expected"
     ;;
-  cli)
+  cli | shared)
     # The hopwise command on Windows: CR LF input lines, one-byte line breaks
     # out, the current directory as the default base, "/" as a separator
-    # and drive letters in either case.
-    exe="${exe%/*}/hopwise.exe"
+    # and drive letters in either case. The shared build's runs from its
+    # install folder with only the system's DLLs besides its own, so it must
+    # need no other: not the C++ runtime's.
+    if [[ "$case" == shared ]]; then
+      check_shared_install "${exe%/bin/*}"
+    fi
     printf 'D:\\vesk\\dravo\\vesk.txt\r\nd:/src/x\r\n' >"$drives/in"
     printf '..\\..\\vesk\\dravo\\vesk.txt\n..\\x\n' >"$expected"
     ;;
@@ -85,7 +114,6 @@ case "$case" in
     # CR LF lines of 259 bytes, the literal reading's most: one whose CR is
     # the last byte of the command's first 64 KiB read, so the CR and the
     # line feed arrive in different blocks, and one after it.
-    exe="${exe%/*}/hopwise.exe"
     cli_args=(abs -b 'C:\')
     long="D:\\$(printf 'p%.0s' {1..256})"
     {
@@ -107,7 +135,7 @@ case "$case" in
 esac
 
 status=0
-if [[ "$case" == cli* ]]; then
+if [[ "$case" == cli* || "$case" == shared ]]; then
   (cd "$start" && "$wine" "$exe" "${cli_args[@]}") <"$drives/in" >"$out" 2>"$drives/err" || status=$?
 else
   (cd "$start" && "$wine" "$exe") >"$out" 2>"$drives/err" || status=$?

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # vendored_test.sh SOURCE_DIR WORK_DIR: builds the parent project above with
-# CI set, then checks that hopwise's sources got no -Werror, that GoogleTest
-# was never looked for, and that the parent's install holds only its own
-# program. Also checks that hopwise on its own honours
-# --compile-no-warning-as-error under CI.
+# CI set, then checks that hopwise's sources got no -Werror and the parent's
+# C++ standard, that GoogleTest was never looked for, and that the parent's
+# install holds only its own program. Also checks that hopwise on its own
+# honours --compile-no-warning-as-error under CI. (A bare -Werror, that is:
+# the build's own CXXFLAGS may hold -Werror=format-security and the like.)
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/../platform/common.sh"
@@ -21,11 +22,15 @@ cmake --build "$work/parent" -j 4 >>"$work/parent.log" 2>&1 ||
 cmake --build "$work/parent" --target run >>"$work/parent.log" 2>&1 ||
   { cat "$work/parent.log"; fail "the parent's own run target"; }
 
+bare_werror='(^|[[:space:]"])(-Werror|-WX)([[:space:]"]|$)'
 commands="$work/parent/compile_commands.json"
 grep -q '"file": ".*/src/fast.cpp"' "$commands" || fail "hopwise's sources were not compiled"
-if grep -E -e '-Werror|-WX' "$commands" >/dev/null; then
+if grep -E -e "$bare_werror" "$commands" >/dev/null; then
   fail "the parent's build of hopwise has warnings as errors"
 fi
+fast_command=$(grep -B 3 '"file": ".*/src/fast.cpp"' "$commands" | grep '"command"')
+grep -q -E -e '-std=(c|gnu)\+\+20' <<<"$fast_command" ||
+  fail "hopwise's sources are not built with the parent's C++20: $fast_command"
 if grep -E '^GTest_DIR|^benchmark_DIR' "$work/parent/CMakeCache.txt" >/dev/null; then
   fail "GoogleTest or Google Benchmark was looked for"
 fi
@@ -42,14 +47,23 @@ installed=$(cd "$work/prefix" && find . -type f -o -type l | sort)
 
 # hopwise as the top-level project: CI makes warnings errors, and CMake's
 # own switch takes that back.
-cmake -S "$source_dir" -B "$work/top" -DHOPWISE_BUILD_TESTS=OFF -DHOPWISE_BUILD_BENCH=OFF \
-  -DHOPWISE_BUILD_FUZZ=OFF >"$work/top.log" 2>&1 || { cat "$work/top.log"; fail "configuring"; }
-grep -q -- '-Werror' "$work/top/src/CMakeFiles/hopwise.dir/flags.make" ||
+cmake -S "$source_dir" -B "$work/top" -DBUILD_TESTING=OFF >"$work/top.log" 2>&1 ||
+  { cat "$work/top.log"; fail "configuring"; }
+grep -q -E -e "$bare_werror" "$work/top/src/CMakeFiles/hopwise.dir/flags.make" ||
   fail "CI does not make warnings errors in hopwise's own build"
-cmake -S "$source_dir" -B "$work/top-nowerror" --compile-no-warning-as-error \
-  -DHOPWISE_BUILD_TESTS=OFF -DHOPWISE_BUILD_BENCH=OFF -DHOPWISE_BUILD_FUZZ=OFF \
+# What a port or a distribution configures: with BUILD_TESTING=OFF nothing
+# but the compiler is looked for, and no benchmark or fuzz target is built.
+if grep -E '^GTest_DIR|^benchmark_DIR' "$work/top/CMakeCache.txt" >/dev/null; then
+  fail "with BUILD_TESTING=OFF, GoogleTest or Google Benchmark was looked for"
+fi
+for target in hopwise-benchmarks hopwise-fuzz_abs2rel hopwise-tests; do
+  if cmake --build "$work/top" --target help | grep -q -E "^\.\.\. $target\$"; then
+    fail "with BUILD_TESTING=OFF, the build has $target"
+  fi
+done
+cmake -S "$source_dir" -B "$work/top-nowerror" --compile-no-warning-as-error -DBUILD_TESTING=OFF \
   >"$work/top.log" 2>&1 || { cat "$work/top.log"; fail "configuring"; }
-if grep -q -- '-Werror' "$work/top-nowerror/src/CMakeFiles/hopwise.dir/flags.make"; then
+if grep -q -E -e "$bare_werror" "$work/top-nowerror/src/CMakeFiles/hopwise.dir/flags.make"; then
   fail "--compile-no-warning-as-error left -Werror in place"
 fi
 echo "ok: vendored"

@@ -1,5 +1,6 @@
 /* A C11 program on the installed C interface: both styles, a result that
- * does not fit, an input that is too long, and a style that is neither. */
+ * does not fit, an input that is too long, a style that is neither, and the
+ * library's version against the header's. */
 #include <hopwise/hopwise_c.h>
 #include <hopwise/version.h>
 
@@ -17,7 +18,7 @@ static void Expect(int bOk, const char* pcWhat) {
 
 int main(void) {
   char acOut[64];
-  char acLong[600];
+  char acLong[HOPWISE_POSIX_CAPACITY + 100];
   ptrdiff_t iLen;
 
   iLen = HopwiseAbs2Rel(HOPWISE_POSIX, "/cygdrive/d/vesk/dravo/vesk.txt", acOut, sizeof acOut,
@@ -57,6 +58,7 @@ int main(void) {
   iLen = HopwiseGetCurrentDir(HOPWISE_POSIX, acLong, sizeof acLong);
   Expect(iLen > 0 && acLong[0] == '/' && (size_t)iLen == strlen(acLong), "the current directory");
 
-  printf("hopwise %s\n", HOPWISE_VERSION);
+  Expect(strcmp(HopwiseVersion(), HOPWISE_VERSION) == 0, "the library is the header's version");
+  printf("hopwise %s\n", HopwiseVersion());
   return iFailures == 0 ? 0 : 1;
 }

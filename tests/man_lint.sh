@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# man_lint.sh MAN_PAGE: mandoc's checks of the built man page; a warning or
+# worse fails (style notes do not).
+set -euo pipefail
+here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
+source "$here/platform/common.sh"
+
+require_tool mandoc mandoc
+messages=$("$TOOL" -Tlint -W warning "$1" 2>&1) || fail "mandoc -Tlint: $messages"
+echo "ok: $1"

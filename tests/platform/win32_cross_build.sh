@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Cross-builds hopwise for Windows with mingw-w64, for the Wine tests: the
+# static programs in CROSS/static, and a shared build installed into
+# CROSS/shared-install. Each is a build of its own, apart from the native
+# build and its flags: the host's CFLAGS, CXXFLAGS, CPPFLAGS and LDFLAGS are
+# for the host's compiler and linker (-Wl,-z,relro means nothing to the
+# mingw linker), so they are left out.
+#   win32_cross_build.sh SOURCE_DIR CROSS [WARNINGS_AS_ERRORS]
+set -euo pipefail
+here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
+source "$here/common.sh"
+
+source_dir=$1 cross=$2 werror=${3:-OFF}
+require_tool x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64 x86_64-w64-mingw32-g++-posix \
+  x86_64-w64-mingw32-g++
+mkdir -p "$cross"
+clean_env=(env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u CC -u CXX)
+for kind in static shared; do
+  shared=OFF
+  [[ "$kind" == shared ]] && shared=ON
+  log="$cross/$kind.log"
+  "${clean_env[@]}" cmake -S "$source_dir" -B "$cross/$kind" \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=$shared -DBUILD_TESTING=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="$werror" >"$log" 2>&1 ||
+    { cat "$log" >&2; fail "configuring the $kind cross build"; }
+  "${clean_env[@]}" cmake --build "$cross/$kind" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-2}" \
+    >>"$log" 2>&1 || { cat "$log" >&2; fail "building the $kind cross build"; }
+done
+rm -rf "$cross/shared-install"
+cmake --install "$cross/shared" --prefix "$cross/shared-install" >>"$cross/shared.log" 2>&1 ||
+  { cat "$cross/shared.log" >&2; fail "installing the shared cross build"; }
+echo "ok: $cross/static, $cross/shared-install"
