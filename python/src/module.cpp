@@ -6,7 +6,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -45,6 +47,7 @@ class PathArg {
   // os.fspath(poArg), a str encoded as os.fsencode does; false with an
   // exception set.
   bool Read(PyObject* poArg) {
+    Py_CLEAR(poHeld);
     PyObject* poPath = PyOS_FSPath(poArg);
     if (poPath == nullptr) {
       return false;
@@ -167,6 +170,8 @@ std::ptrdiff_t WithInterpreter(Context& tmpCtx, F&& fnConvert) {
     }
   } catch (const std::bad_alloc&) {
     iStatus = hp::kNoMemory;
+  } catch (const std::exception&) {
+    iStatus = hp::kInternal;
   }
   tmpCtx.pfLower = nullptr;
   return iStatus;
@@ -180,6 +185,9 @@ void RaiseStatus(std::ptrdiff_t iStatus, const Context& tmpCtx, bool bStr,
       return;  // set already
     case hp::kNoMemory:
       PyErr_NoMemory();
+      return;
+    case hp::kInternal:
+      PyErr_SetString(PyExc_SystemError, "hopwise: internal error");
       return;
     case hp::kNoPath:
       PyErr_Format(PyExc_ValueError, "%sno path specified", sPrefix.c_str());
@@ -326,9 +334,111 @@ PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject
   return MakePath(tmpOut.View(), tmpPath.IsStr());
 }
 
-// relpath_many and abspath_many: the paths read with the interpreter lock,
-// converted without it (taking it back only for an item that needs the
-// current directory or str.lower), the results made with it.
+// Paths of a batch read, converted and made into results at a time: the
+// conversions' buffer is used again for every chunk and stays in cache.
+constexpr std::size_t kChunk = 1024;
+
+// Reads the paths [iBegin, iBegin + iCount) of poItems into aChunk, with
+// the checks os.path makes; false with an exception set.
+template <class P, bool bRel>
+bool ReadChunk(PyObject* poItems, Py_ssize_t iBegin, std::size_t iCount, const PathArg* pStart,
+               std::vector<PathArg>& aChunk) {
+  for (std::size_t iTmp = 0; iTmp < iCount; ++iTmp) {
+    const Py_ssize_t iItem = iBegin + static_cast<Py_ssize_t>(iTmp);
+    PyObject* poItem = PyTuple_GET_ITEM(poItems, iItem);
+    if constexpr (bRel && std::is_same_v<P, Posix>) {
+      const int iFalse = PyObject_Not(poItem);
+      if (iFalse != 0) {
+        if (iFalse > 0) {
+          PyErr_Format(PyExc_ValueError, "%sno path specified", ItemPrefix(iItem).c_str());
+        }
+        return false;
+      }
+    }
+    if (!aChunk[iTmp].Read(poItem)) {
+      PrefixError(iItem);
+      return false;
+    }
+    if (pStart != nullptr && aChunk[iTmp].IsStr() != pStart->IsStr()) {
+      PyErr_Format(PyExc_TypeError, "%sCan't mix strings and bytes in path components",
+                   ItemPrefix(iItem).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Converts every item of poItems into poList, a chunk at a time: read with
+// the interpreter lock, converted without it (taking it back only for an
+// item that needs the current directory or str.lower), results made with
+// it. False with an exception set.
+template <class P, bool bRel>
+bool ConvertAll(PyObject* poItems, const PathArg* pStart, Start<P>& tmpBatch, Context& tmpCtx,
+                PyObject* poList) {
+  const Py_ssize_t iCount = PyTuple_GET_SIZE(poItems);
+  std::vector<PathArg> aChunk(kChunk);
+  std::vector<std::size_t> aEnds(kChunk);
+  Sink tmpOut;
+  for (Py_ssize_t iBegin = 0; iBegin < iCount; iBegin += static_cast<Py_ssize_t>(kChunk)) {
+    const auto iSize = static_cast<std::size_t>(
+        std::min<Py_ssize_t>(iCount - iBegin, static_cast<Py_ssize_t>(kChunk)));
+    if (!ReadChunk<P, bRel>(poItems, iBegin, iSize, pStart, aChunk)) {
+      return false;
+    }
+    tmpOut.Truncate(0);
+    std::size_t iAt = 0;
+    while (iAt < iSize) {
+      std::ptrdiff_t iStatus = 0;
+      PyThreadState* pTmpState = PyEval_SaveThread();
+      try {
+        for (; iAt < iSize; ++iAt) {
+          iStatus = tmpBatch.Convert(aChunk[iAt].Text(), tmpCtx, tmpOut);
+          if (iStatus < 0) {
+            break;
+          }
+          aEnds[iAt] = tmpOut.Size();
+        }
+      } catch (const std::bad_alloc&) {
+        iStatus = hp::kNoMemory;
+      } catch (const std::exception&) {
+        iStatus = hp::kInternal;
+      }
+      PyEval_RestoreThread(pTmpState);
+      if (iAt == iSize) {
+        break;
+      }
+      if (iStatus == hp::kNeedCwd || iStatus == hp::kNeedLower) {
+        const std::string_view sPath = aChunk[iAt].Text();
+        const std::size_t iMark = tmpOut.Size();
+        iStatus = WithInterpreter(tmpCtx, [&](Context& tmpNow) {
+          tmpOut.Truncate(iMark);
+          return tmpBatch.Convert(sPath, tmpNow, tmpOut);
+        });
+      }
+      if (iStatus < 0) {
+        const Py_ssize_t iItem = iBegin + static_cast<Py_ssize_t>(iAt);
+        RaiseStatus(iStatus, tmpCtx, aChunk[iAt].IsStr(),
+                    iStatus == hp::kNoMemory ? std::string() : ItemPrefix(iItem));
+        return false;
+      }
+      aEnds[iAt] = tmpOut.Size();
+      ++iAt;
+    }
+    std::size_t iFrom = 0;
+    for (std::size_t iTmp = 0; iTmp < iSize; ++iTmp) {
+      PyObject* poResult =
+          MakePath(tmpOut.View().substr(iFrom, aEnds[iTmp] - iFrom), aChunk[iTmp].IsStr());
+      if (poResult == nullptr) {
+        return false;
+      }
+      PyList_SET_ITEM(poList, iBegin + static_cast<Py_ssize_t>(iTmp), poResult);
+      iFrom = aEnds[iTmp];
+    }
+  }
+  return true;
+}
+
+// relpath_many and abspath_many.
 template <class P, bool bRel>
 PyObject* Many(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* poKwNames) {
   constexpr const char* pcName = bRel ? "relpath_many" : "abspath_many";
@@ -341,107 +451,38 @@ PyObject* Many(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* 
   if (bHasStart && !tmpStart.Read(apoParsed[1])) {
     return nullptr;
   }
-  PyObject* poSeq = PySequence_Fast(apoParsed[0], "paths must be an iterable of paths");
-  if (poSeq == nullptr) {
+  // A tuple of its own: another thread may change a list while the lock is
+  // released.
+  PyObject* poItems = PySequence_Tuple(apoParsed[0]);
+  if (poItems == nullptr) {
     return nullptr;
   }
-  const Py_ssize_t iCount = PySequence_Fast_GET_SIZE(poSeq);
-  std::vector<PathArg> aPaths;
-  try {
-    aPaths.resize(static_cast<std::size_t>(iCount));
-  } catch (const std::bad_alloc&) {
-    Py_DECREF(poSeq);
-    return PyErr_NoMemory();
-  }
-  for (Py_ssize_t iItem = 0; iItem < iCount; ++iItem) {
-    PyObject* poItem = PySequence_Fast_GET_ITEM(poSeq, iItem);
-    if constexpr (bRel && std::is_same_v<P, Posix>) {
-      const int iFalse = PyObject_Not(poItem);
-      if (iFalse != 0) {
-        if (iFalse > 0) {
-          PyErr_Format(PyExc_ValueError, "%sno path specified", ItemPrefix(iItem).c_str());
-        }
-        Py_DECREF(poSeq);
-        return nullptr;
-      }
-    }
-    if (!aPaths[static_cast<std::size_t>(iItem)].Read(poItem)) {
-      PrefixError(iItem);
-      Py_DECREF(poSeq);
-      return nullptr;
-    }
-    if (bHasStart && aPaths[static_cast<std::size_t>(iItem)].IsStr() != tmpStart.IsStr()) {
-      PyErr_Format(PyExc_TypeError, "%sCan't mix strings and bytes in path components",
-                   ItemPrefix(iItem).c_str());
-      Py_DECREF(poSeq);
-      return nullptr;
-    }
-  }
-  Py_DECREF(poSeq);
-
   const std::string_view sStart = bHasStart ? tmpStart.Text() : bRel ? "." : "";
   Context tmpCtx;
   Start<P> tmpBatch(bRel, sStart);
-  std::ptrdiff_t iStatus =
+  PyObject* poList = nullptr;
+  const std::ptrdiff_t iStatus =
       WithInterpreter(tmpCtx, [&tmpBatch](Context& tmpNow) { return tmpBatch.Prepare(tmpNow); });
   if (iStatus < 0) {
-    RaiseStatus(iStatus, tmpCtx, bHasStart ? tmpStart.IsStr() : true, std::string());
-    return nullptr;
+    RaiseStatus(iStatus, tmpCtx, !bHasStart || tmpStart.IsStr(), std::string());
+  } else {
+    poList = PyList_New(PyTuple_GET_SIZE(poItems));
   }
-
-  Sink tmpOut;
-  std::vector<std::size_t> aEnds(static_cast<std::size_t>(iCount));
-  std::size_t iAt = 0;
-  while (iAt < aPaths.size()) {
-    PyThreadState* pTmpState = PyEval_SaveThread();
+  if (poList != nullptr) {
+    bool bDone = false;
     try {
-      for (; iAt < aPaths.size(); ++iAt) {
-        iStatus = tmpBatch.Convert(aPaths[iAt].Text(), tmpCtx, tmpOut);
-        if (iStatus < 0) {
-          break;
-        }
-        aEnds[iAt] = tmpOut.Size();
-      }
+      bDone =
+          ConvertAll<P, bRel>(poItems, bHasStart ? &tmpStart : nullptr, tmpBatch, tmpCtx, poList);
     } catch (const std::bad_alloc&) {
-      iStatus = hp::kNoMemory;
+      PyErr_NoMemory();
+    } catch (const std::exception&) {
+      PyErr_SetString(PyExc_SystemError, "hopwise: internal error");
     }
-    PyEval_RestoreThread(pTmpState);
-    if (iAt == aPaths.size()) {
-      break;
+    if (!bDone) {
+      Py_CLEAR(poList);
     }
-    if (iStatus == hp::kNeedCwd || iStatus == hp::kNeedLower) {
-      const std::string_view sPath = aPaths[iAt].Text();
-      const std::size_t iMark = tmpOut.Size();
-      iStatus = WithInterpreter(tmpCtx, [&](Context& tmpNow) {
-        tmpOut.Truncate(iMark);
-        return tmpBatch.Convert(sPath, tmpNow, tmpOut);
-      });
-    }
-    if (iStatus < 0) {
-      RaiseStatus(
-          iStatus, tmpCtx, aPaths[iAt].IsStr(),
-          iStatus == hp::kNoMemory ? std::string() : ItemPrefix(static_cast<Py_ssize_t>(iAt)));
-      return nullptr;
-    }
-    aEnds[iAt] = tmpOut.Size();
-    ++iAt;
   }
-
-  PyObject* poList = PyList_New(iCount);
-  if (poList == nullptr) {
-    return nullptr;
-  }
-  std::size_t iFrom = 0;
-  for (std::size_t iItem = 0; iItem < aPaths.size(); ++iItem) {
-    PyObject* poResult =
-        MakePath(tmpOut.View().substr(iFrom, aEnds[iItem] - iFrom), aPaths[iItem].IsStr());
-    if (poResult == nullptr) {
-      Py_DECREF(poList);
-      return nullptr;
-    }
-    PyList_SET_ITEM(poList, static_cast<Py_ssize_t>(iItem), poResult);
-    iFrom = aEnds[iItem];
-  }
+  Py_DECREF(poItems);
   return poList;
 }
 

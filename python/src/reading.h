@@ -26,8 +26,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "hopwise/hopwise.h"
 #include "hopwise/path.h"
+#include "scan.h"
 
 namespace hopwise::python {
 
@@ -38,6 +41,8 @@ constexpr std::ptrdiff_t kNeedCwd = -103;     // the current directory is needed
 constexpr std::ptrdiff_t kNeedLower = -104;   // non-ASCII names are compared: needs pfLower
 constexpr std::ptrdiff_t kNoMemory = -105;
 constexpr std::ptrdiff_t kPythonError = -106;  // pfLower failed; the interpreter holds the error
+constexpr std::ptrdiff_t kNotLiteral = -107;  // the literal reading's result would not be os.path's
+constexpr std::ptrdiff_t kInternal = -108;    // a C++ exception other than bad_alloc
 
 // What a conversion needs from the interpreter, and what it reports back.
 struct Context {
@@ -76,13 +81,17 @@ class Sink {
     if (iNewCap < iSize + iMore) {
       iNewCap = iSize + iMore;
     }
-    char* pcNew = static_cast<char*>(std::malloc(iNewCap));
+    char* pcNew = nullptr;
+    if (pcData == acInline) {
+      pcNew = static_cast<char*>(std::malloc(iNewCap));
+      if (pcNew != nullptr) {
+        std::memcpy(pcNew, acInline, iSize);
+      }
+    } else {
+      pcNew = static_cast<char*>(std::realloc(pcData, iNewCap));
+    }
     if (pcNew == nullptr) {
       return false;
-    }
-    std::memcpy(pcNew, pcData, iSize);
-    if (pcData != acInline) {
-      std::free(pcData);
     }
     pcData = pcNew;
     iCap = iNewCap;
@@ -135,6 +144,24 @@ inline bool IsAscii(std::string_view sBytes) {
   return cAll < 0x80;
 }
 
+// Names the normalised reading leaves as they are: not empty, no NUL byte,
+// no separator run, no name that begins with "." (nor the first), no
+// separator at the end; checked a block at a time, as the library does.
+inline bool HasPlainNames(std::string_view sNames, char cSep) {
+  return !sNames.empty() && sNames[0] != cSep && sNames[0] != '.' && sNames.back() != cSep &&
+         block::IsPlain<block::ActiveBlock>(sNames.data(), sNames.size(), cSep);
+}
+
+// The literal Abs2Rel, whose "" for the same place is os.path's ".".
+template <class F>
+std::ptrdiff_t SamePlaceIsDot(Sink& tmpOut, F&& fnAbs2Rel) {
+  const std::ptrdiff_t iLen = tmpOut.Emit(fnAbs2Rel);
+  if (iLen != 0) {
+    return iLen;
+  }
+  return tmpOut.Append(".") ? 1 : kNoMemory;
+}
+
 // posixpath's rules on bytes.
 namespace posix {
 
@@ -153,6 +180,25 @@ inline bool Join(std::string_view sA, std::string_view sB, Sink& tmpOut) {
   }
   return tmpOut.Append(sA) && (sA.empty() || sA.back() == '/' || tmpOut.Append("/")) &&
          tmpOut.Append(sB);
+}
+
+// An absolute path that normalising leaves as it is, short enough for the
+// literal conversions of hopwise.h: on such paths they give the normalised
+// reading's results (but "" for "."), several times faster.
+inline bool IsNormalAbsolute(std::string_view sPath) {
+  return sPath.size() >= 2 && sPath.size() < Posix::kCapacity && sPath[0] == '/' &&
+         HasPlainNames(sPath.substr(1), '/');
+}
+
+// A relative path that the literal Rel2Abs applies as normalising would:
+// leading ".." components, then plain names.
+inline bool IsNormalRelative(std::string_view sPath) {
+  std::size_t iSkip = 0;
+  while (sPath.size() - iSkip >= 3 && sPath.compare(iSkip, 3, "../") == 0) {
+    iSkip += 3;
+  }
+  const std::string_view sRest = sPath.substr(iSkip);
+  return sPath.size() < Posix::kCapacity && (sRest == ".." || HasPlainNames(sRest, '/'));
 }
 
 }  // namespace posix
@@ -246,6 +292,48 @@ inline bool IsRooted(std::string_view sPath) {
   return sPath.size() >= 3 && sPath[1] == ':' && IsSep(sPath[2]);
 }
 
+// A path the literal Win32 conversions of hopwise.h read as ntpath does,
+// short enough for them: a drive letter, its root and plain ASCII names
+// separated by "\" alone.
+inline bool IsLiteralAbsolute(std::string_view sPath) {
+  if (sPath.size() < 4 || sPath.size() >= Win32::kCapacity || Lower(sPath[0]) < 'a' ||
+      Lower(sPath[0]) > 'z' || sPath[1] != ':' || sPath[2] != '\\' || !IsAscii(sPath)) {
+    return false;
+  }
+  return std::memchr(sPath.data(), '/', sPath.size()) == nullptr &&
+         HasPlainNames(sPath.substr(3), '\\');
+}
+
+// Whether ntpath, which compares names in any case, shares as much of the
+// two paths as the literal Abs2Rel, which compares bytes, did in sResult:
+// the names after the shared part must differ in any case too. Where the
+// drives differ in case, it does not.
+inline bool SharesAsMuch(std::string_view sResult, std::string_view sStart) {
+  std::size_t iUp = 0;
+  std::size_t iAt = 0;
+  while (iAt + 2 <= sResult.size() && sResult.compare(iAt, 2, "..") == 0 &&
+         (iAt + 2 == sResult.size() || sResult[iAt + 2] == '\\')) {
+    ++iUp;
+    iAt += 3;
+  }
+  if (iUp == 0 || iAt >= sResult.size()) {
+    return true;  // one path holds the other
+  }
+  const std::string_view sTail = sResult.substr(iAt);
+  const std::string_view sPathName = sTail.substr(0, sTail.find('\\'));
+  // The start's name below the shared part: the iUp-th from its end.
+  std::size_t iSep = sStart.size();
+  for (std::size_t iTmp = 0; iTmp < iUp; ++iTmp) {
+    iSep = iSep == 0 ? std::string_view::npos : sStart.rfind('\\', iSep - 1);
+    if (iSep == std::string_view::npos) {
+      return false;  // the literal climbed above the drive
+    }
+  }
+  const std::size_t iEnd = sStart.find('\\', iSep + 1);
+  const std::string_view sStartName = sStart.substr(iSep + 1, iEnd - iSep - 1);
+  return !SameLowered(sPathName, sStartName);
+}
+
 // ntpath.join(sA, sB).
 inline bool Join(std::string_view sA, std::string_view sB, Sink& tmpOut) {
   const std::size_t iDriveA = DriveLen(sA);
@@ -289,6 +377,9 @@ inline std::ptrdiff_t NormalizeTo(std::string_view sPath, Sink& tmpOut) {
 // normpath(sPath); relpath's start None is ".", abspath's "".
 struct PosixReading {
   static std::ptrdiff_t Norm(std::string_view sPath, Sink& tmpOut) {
+    if (posix::IsNormalAbsolute(sPath)) {
+      return tmpOut.Append(sPath) ? static_cast<std::ptrdiff_t>(sPath.size()) : kNoMemory;
+    }
     const std::size_t iMark = tmpOut.Size();
     if (posix::KeepsDoubleSlash(sPath) && !tmpOut.Append("/")) {
       return kNoMemory;
@@ -334,6 +425,11 @@ struct PosixReading {
     }
     if (iStatus != 0) {
       return iStatus;
+    }
+    if (posix::IsNormalAbsolute(sAbsPath) && posix::IsNormalAbsolute(sAbsStart)) {
+      return SamePlaceIsDot(tmpOut, [sAbsPath, sAbsStart](char* pcOut, std::size_t iOutSize) {
+        return hopwise::Abs2Rel<Posix>(sAbsPath, pcOut, iOutSize, sAbsStart);
+      });
     }
     return tmpOut.Emit([sAbsPath, sAbsStart](char* pcOut, std::size_t iOutSize) {
       return hopwise::Relative<Posix>(sAbsPath, sAbsStart, pcOut, iOutSize);
@@ -381,6 +477,11 @@ struct PosixReading {
         Sink tmpAll;
         return posix::Join(sBase, sPath, tmpAll) ? Norm(tmpAll.View(), tmpOut) : kNoMemory;
       }
+    }
+    if (posix::IsNormalAbsolute(sBase) && posix::IsNormalRelative(sPath)) {
+      return tmpOut.Emit([sPath, sBase](char* pcOut, std::size_t iOutSize) {
+        return hopwise::Rel2Abs<Posix>(sPath, pcOut, iOutSize, sBase);
+      });
     }
     return AbsOnBase(posix::KeepsDoubleSlash(sBase), tmpOut,
                      [sPath, sBase](char* pcOut, std::size_t iOutSize) {
@@ -442,6 +543,15 @@ struct Win32Reading {
     if (sPath.empty()) {
       return kNoPath;
     }
+    if (nt::IsLiteralAbsolute(sPath) && nt::IsLiteralAbsolute(sStart)) {
+      const std::ptrdiff_t iLen =
+          RelLiteral(sStart, tmpOut, [sPath, sStart](char* pcOut, std::size_t iOutSize) {
+            return hopwise::Abs2Rel<Win32>(sPath, pcOut, iOutSize, sStart);
+          });
+      if (iLen != kNotLiteral) {
+        return iLen;
+      }
+    }
     if (nt::IsRooted(sPath) && nt::IsRooted(sStart) && IsAscii(sPath) && IsAscii(sStart)) {
       return RelRooted(sPath, sStart, tmpCtx, tmpOut, [sPath, sStart](char* pcOut, std::size_t n) {
         return hopwise::Relative<Win32>(sPath, sStart, pcOut, n);
@@ -457,6 +567,19 @@ struct Win32Reading {
       return iStatus;
     }
     return RelResolved(tmpPath.View(), tmpStart.View(), tmpCtx, tmpOut);
+  }
+
+  // The literal Abs2Rel's result where ntpath agrees with it, else
+  // kNotLiteral and nothing written.
+  template <class F>
+  static std::ptrdiff_t RelLiteral(std::string_view sStart, Sink& tmpOut, F&& fnAbs2Rel) {
+    const std::size_t iMark = tmpOut.Size();
+    const std::ptrdiff_t iLen = SamePlaceIsDot(tmpOut, fnAbs2Rel);
+    if (iLen < 0 || nt::SharesAsMuch(tmpOut.View().substr(iMark), sStart)) {
+      return iLen;
+    }
+    tmpOut.Truncate(iMark);
+    return kNotLiteral;
   }
 
   // relpath of two paths made absolute and normalised as ntpath does.
@@ -647,6 +770,15 @@ class Start {
  private:
   std::ptrdiff_t Make(std::string_view sBase) {
     pBase = std::make_unique<NormalBaseDir<P>>(sBase);
+    if constexpr (std::is_same_v<P, Posix>) {
+      if (posix::IsNormalAbsolute(sBase)) {
+        pLiteral = std::make_unique<BaseDir<P>>(sBase);
+      }
+    } else {
+      if (bRel && nt::IsLiteralAbsolute(sBase)) {
+        pLiteral = std::make_unique<BaseDir<P>>(sBase);
+      }
+    }
     return pBase->Status();
   }
 
@@ -662,10 +794,26 @@ class Start {
       if (iStatus != 0) {
         return iStatus;
       }
+      if (pLiteral != nullptr && posix::IsNormalAbsolute(sAbsPath)) {
+        const BaseDir<P>* pTmpLiteral = pLiteral.get();
+        return SamePlaceIsDot(tmpOut, [pTmpLiteral, sAbsPath](char* pcOut, std::size_t n) {
+          return pTmpLiteral->Abs2Rel(sAbsPath, pcOut, n);
+        });
+      }
       return tmpOut.Emit([pTmpBase, sAbsPath](char* pcOut, std::size_t iOutSize) {
         return pTmpBase->Relative(sAbsPath, pcOut, iOutSize);
       });
     } else {
+      if (pLiteral != nullptr && nt::IsLiteralAbsolute(sPath)) {
+        const BaseDir<P>* pTmpLiteral = pLiteral.get();
+        const std::ptrdiff_t iLen = Reading::RelLiteral(
+            sStart, tmpOut, [pTmpLiteral, sPath](char* pcOut, std::size_t iOutSize) {
+              return pTmpLiteral->Abs2Rel(sPath, pcOut, iOutSize);
+            });
+        if (iLen != kNotLiteral) {
+          return iLen;
+        }
+      }
       if (pTmpBase != nullptr && nt::IsRooted(sPath) && IsAscii(sPath)) {
         return Reading::RelRooted(sPath, sStart, tmpCtx, tmpOut,
                                   [pTmpBase, sPath](char* pcOut, std::size_t iOutSize) {
@@ -700,6 +848,12 @@ class Start {
         }
         bDouble = posix::KeepsDoubleSlash(tmpJoined.View());
       }
+      if (pLiteral != nullptr && posix::IsNormalRelative(sPath)) {
+        const BaseDir<P>* pTmpLiteral = pLiteral.get();
+        return tmpOut.Emit([pTmpLiteral, sPath](char* pcOut, std::size_t n) {
+          return pTmpLiteral->Rel2Abs(sPath, pcOut, n);
+        });
+      }
       const NormalBaseDir<P>* pTmpBase = pBase.get();
       return Reading::AbsOnBase(bDouble, tmpOut, [pTmpBase, sPath](char* pcOut, std::size_t n) {
         return pTmpBase->Absolute(sPath, pcOut, n);
@@ -722,6 +876,8 @@ class Start {
   bool bDouble = false;
   std::string sStart;
   std::unique_ptr<NormalBaseDir<P>> pBase;
+  // The literal form of a normal base, for normal paths (Win32: relpath).
+  std::unique_ptr<BaseDir<P>> pLiteral;
 };
 
 }  // namespace hopwise::python

@@ -75,3 +75,29 @@ def test_agrees_with_os_path(style, as_str, where, paths, request):
             else:
                 mismatches.append((op, path, start, got, want))
     assert not mismatches, "%d mismatches, first: %r" % (len(mismatches), mismatches[:5])
+
+
+@pytest.mark.parametrize("style", ["posix", "win32"])
+def test_plain_absolute_pairs_agree(style, paths):
+    """Absolute paths with plain names only, the most common kind, as single
+    calls and as batches: names that differ in case, one path inside the
+    other, the same place, drives in other case."""
+    rng = paths.rng
+    peer, ours = PEERS[style], getattr(hopwise, style)
+    names = ["a", "A", "b", "src", "Src", "SRC", "x.py", "lib", "Lib"]
+    sep = "/" if style == "posix" else "\\"
+
+    def plain():
+        head = "/" if style == "posix" else rng.choice(["C:\\", "c:\\", "D:\\"])
+        return head + sep.join(rng.choice(names) for _ in range(rng.randrange(1, 6)))
+
+    count = COUNTS.setdefault((style, "plain", "relpath"), [0, 0, 0])
+    for _ in range(PAIRS // 10):
+        start = plain()
+        batch = [plain() for _ in range(10)] + [start, start + sep + "x"]
+        want = [outcome(peer.relpath, path, start) for path in batch]
+        assert [outcome(ours.relpath, path, start) for path in batch] == want
+        count[0] += len(batch)
+        count[1] += len(batch)
+        if all(kind == "ok" for kind, _ in want):
+            assert ours.relpath_many(batch, start) == [value for _, value in want]
