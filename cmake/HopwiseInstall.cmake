@@ -11,6 +11,7 @@ install(TARGETS hopwise EXPORT hopwiseTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES
   ${PROJECT_SOURCE_DIR}/include/hopwise/hopwise.h
+  ${PROJECT_SOURCE_DIR}/include/hopwise/path.h
   ${PROJECT_SOURCE_DIR}/include/hopwise/strings.h
   ${PROJECT_SOURCE_DIR}/include/hopwise/hopwise_c.h
   ${PROJECT_SOURCE_DIR}/include/hopwise/export.h

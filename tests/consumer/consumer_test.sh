@@ -45,6 +45,7 @@ bin/hopwise
 include/hopwise/export.h
 include/hopwise/hopwise.h
 include/hopwise/hopwise_c.h
+include/hopwise/path.h
 include/hopwise/strings.h
 include/hopwise/version.h
 $libs
@@ -107,8 +108,9 @@ if [[ "$mode" == shared ]]; then
   # Only the public API leaves the shared library.
   leaked=$(nm -D --defined-only -C "$lib" | awk '{ $1 = ""; $2 = ""; print }' |
     grep -v -E '^ *(_init|_fini|_edata|_end|__bss_start)$' |
-    grep -v -E '^ *Hopwise(Abs2Rel|Rel2Abs|GetCurrentDir)$' |
-    grep -v -E '(^| )hopwise::(Abs2Rel|Rel2Abs|GetCurrentDir|BaseDir)<' || true)
+    grep -v -E '^ *Hopwise(Abs2Rel|Rel2Abs|GetCurrentDir|Normalize|Relative|Absolute|StatusText)$' |
+    grep -v -E '(^| )hopwise::(Abs2Rel|Rel2Abs|GetCurrentDir|BaseDir|Normalize|Relative|Absolute|NormalBaseDir)<' |
+    grep -v -E '^ *hopwise::StatusText\(' || true)
   [[ -z "$leaked" ]] || fail "symbols outside the public API exported: $leaked"
   echo "exported: $(nm -D --defined-only "$lib" | grep -c -E ' [TW] ') functions"
 
