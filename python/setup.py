@@ -12,9 +12,15 @@ from setuptools.command.build_ext import build_ext
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
-# The library's sources that the module calls (src/CMakeLists.txt lists
-# them all).
-LIBRARY_SOURCES = ["path_model.cpp"]
+
+
+def library_sources():
+    """The sources of the library target, as src/CMakeLists.txt lists them."""
+    text = (ROOT / "src" / "CMakeLists.txt").read_text()
+    match = re.search(r"add_library\(hopwise\s+([^)]*)\)", text)
+    if not match:
+        raise RuntimeError("no add_library(hopwise ...) in src/CMakeLists.txt")
+    return match.group(1).split()
 
 
 def project_version():
@@ -73,7 +79,7 @@ setup(
     ext_modules=[
         Extension(
             "hopwise._hopwise",
-            sources=["src/module.cpp"] + ["../src/" + name for name in LIBRARY_SOURCES],
+            sources=["src/module.cpp"] + ["../src/" + name for name in library_sources()],
             include_dirs=[str(ROOT / "include"), str(ROOT / "src")],
             define_macros=[("HOPWISE_SIMD", "1")],
             language="c++",
