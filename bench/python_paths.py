@@ -7,7 +7,9 @@ project, against one of 64 starts (a project, its build folder, a folder
 deep inside, a home) that share a prefix of any depth with it. The win32
 workload is the same pairs under C:\\Users with backslashes.
 
-Per call: a loop over the pairs calling f(path, start). Batch: the pairs
+Per call: a loop over the pairs calling f(path, start); once more with a
+separator after each path, which makes hopwise take its normalised reading
+rather than the literal conversions that normal paths get. Batch: the pairs
 grouped by start, one relpath_many (abspath_many) per start, against a loop
 of single os.path calls over the same groups. Every repetition visits the
 pairs in a new order, the same for every row of that repetition, the floor's
@@ -81,6 +83,12 @@ def grouped(pairs):
     return list(groups.items())
 
 
+def ended(pairs, sep):
+    """The pairs with a separator after each path: no longer normal, they
+    take the library's normalised reading instead of the literal one."""
+    return [(path + sep, start) for path, start in pairs]
+
+
 def per_call(function, pairs):
     return lambda: [function(path, start) for path, start in pairs]
 
@@ -142,6 +150,10 @@ def style_rows(label, ours, peer):
          lambda order, groups: per_call(peer.relpath, order)),
         ("%s hopwise relpath per call" % label,
          lambda order, groups: per_call(ours.relpath, order)),
+        ("%s %s.relpath per call, a separator at the end" % (label, peer.__name__),
+         lambda order, groups: per_call(peer.relpath, ended(order, peer.sep))),
+        ("%s hopwise relpath per call, a separator at the end" % label,
+         lambda order, groups: per_call(ours.relpath, ended(order, peer.sep))),
         ("%s loop of %s.relpath by start" % (label, peer.__name__),
          lambda order, groups: looped(peer.relpath, groups)),
         ("%s hopwise relpath_many by start" % label,
@@ -170,7 +182,7 @@ def main():
     print("hopwise %s, Python %s; %d pairs, %.0f bytes a path on average, median of %d "
           "repetitions; results checked equal to os.path's"
           % (hopwise.__version__, sys.version.split()[0], args.pairs, average, args.repetitions))
-    print("%-52s %10s %10s" % ("ns per path", "time", "speed-up"))
+    print("%-62s %8s %9s" % ("ns per path", "time", "speed-up"))
     ratios = []
     for label, ours, peer, pairs in (("posix", hopwise.posix, posixpath, posix_pairs),
                                      ("win32", hopwise.win32, ntpath, win_pairs)):
@@ -181,9 +193,9 @@ def main():
             speedup = ""
             if "hopwise" in name:
                 speedup = "%.1fx" % (medians[names[index - 1]] / medians[name])
-            print("%-52s %10.0f %10s" % (name, medians[name], speedup))
+            print("%-62s %8.0f %9s" % (name, medians[name], speedup))
         ratios.append(("%s relpath per call" % label, medians[names[1]] / medians[names[2]], 5))
-        ratios.append(("%s relpath_many" % label, medians[names[3]] / medians[names[4]], 20))
+        ratios.append(("%s relpath_many" % label, medians[names[5]] / medians[names[6]], 20))
     print()
     for name, ratio, goal in ratios:
         print("%-30s %6.1f times faster than os.path (goal %d): %s"

@@ -7,8 +7,12 @@ import pytest
 import hopwise
 
 
-def pytest_report_header(config):
+def where():
     return "hopwise %s from %s" % (hopwise.__version__, os.path.dirname(hopwise._hopwise.__file__))
+
+
+def pytest_report_header(config):
+    return where()
 
 
 @pytest.fixture
@@ -81,6 +85,7 @@ def pytest_terminal_summary(terminalreporter):
     if not COUNTS:
         return
     terminalreporter.section("differential against posixpath and ntpath")
+    terminalreporter.write_line(where())
     total = agree = aside = 0
     for (style, kind, op), (n_all, n_same, n_aside) in sorted(COUNTS.items()):
         terminalreporter.write_line("%-5s %-5s %-8s %6d cases, %6d agree, %4d set aside"
