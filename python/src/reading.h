@@ -17,6 +17,10 @@
 //  - ntpath compares names after str.lower(), which folds all of Unicode;
 //    the library folds ASCII. Non-ASCII names are compared lowered, and
 //    the result takes its names from the path as given.
+//
+// Paths already normal (the most common) take the library's literal
+// conversions of hopwise.h, which give the same results on them (but ""
+// for ".") in a fraction of the time.
 #ifndef HOPWISE_PYTHON_READING_H
 #define HOPWISE_PYTHON_READING_H
 
