@@ -1,0 +1,21 @@
+"""os.path's relpath, normpath and abspath on the hopwise library.
+
+hopwise.posix reads paths as posixpath does and hopwise.win32 as ntpath
+does; the functions here are those of the host's style. Each takes str,
+bytes or an os.PathLike and gives what os.path gives, in the same type.
+relpath_many and abspath_many convert many paths against one start,
+prepared once, without holding the interpreter lock.
+"""
+import os as _os
+
+from hopwise import posix, win32
+from hopwise._hopwise import version as __version__
+
+_host = win32 if _os.name == "nt" else posix
+relpath = _host.relpath
+normpath = _host.normpath
+abspath = _host.abspath
+relpath_many = _host.relpath_many
+abspath_many = _host.abspath_many
+
+__all__ = ["relpath", "normpath", "abspath", "relpath_many", "abspath_many", "posix", "win32"]

@@ -1,0 +1,10 @@
+"""Paths read as posixpath reads them (see hopwise)."""
+from hopwise._hopwise import posix as _impl
+
+relpath = _impl.relpath
+normpath = _impl.normpath
+abspath = _impl.abspath
+relpath_many = _impl.relpath_many
+abspath_many = _impl.abspath_many
+
+__all__ = ["relpath", "normpath", "abspath", "relpath_many", "abspath_many"]

@@ -1,0 +1,80 @@
+"""relpath_many and abspath_many give what the single calls give, and name
+the item that fails."""
+import os
+import pathlib
+
+import pytest
+
+from hopwise import posix, win32
+
+STYLES = {"posix": posix, "win32": win32}
+
+
+def singles(module, name, paths, start):
+    """[result, ...] of the single calls, or (index, type, message) of the
+    first that fails, as the batch form must report it."""
+    results = []
+    for index, path in enumerate(paths):
+        try:
+            results.append(getattr(module, name)(path, start))
+        except (TypeError, ValueError) as error:
+            return index, type(error), "paths[%d]: %s" % (index, error)
+    return results
+
+
+@pytest.mark.parametrize("as_str", [False, True], ids=["bytes", "str"])
+@pytest.mark.parametrize("style", ["posix", "win32"])
+def test_batches_agree_with_single_calls(style, as_str, paths, in_tree_dir):
+    module = STYLES[style]
+    for _ in range(300):
+        start = paths.pair(style)[1]
+        batch = [paths.pair(style)[0] for _ in range(20)]
+        if as_str:
+            batch = [os.fsdecode(path) for path in batch]
+            start = None if start is None else os.fsdecode(start)
+        for name in ("relpath", "abspath"):
+            want = singles(module, name, batch, start)
+            many = getattr(module, name + "_many")
+            if isinstance(want, list):
+                assert many(batch, start) == want
+                assert many(iter(batch), start) == want
+            else:
+                with pytest.raises(want[1]) as raised:
+                    many(batch, start)
+                assert str(raised.value) == want[2]
+
+
+@pytest.mark.parametrize("style", ["posix", "win32"])
+def test_large_batches_and_long_results(style):
+    module = STYLES[style]
+    sep = "/" if style == "posix" else "\\"
+    root = "/" if style == "posix" else "C:\\"
+    deep = root + sep.join("n%d" % i for i in range(600))  # 3,000 bytes, 600 names
+    batch = [root + "a%s%d" % (sep, i) for i in range(20000)] + [deep, root]
+    assert module.relpath_many(batch, deep) == [module.relpath(p, deep) for p in batch]
+    assert module.abspath_many(batch + ["x"], deep) == [
+        module.abspath(p, deep) for p in batch + ["x"]]
+
+
+def test_input_forms():
+    assert posix.relpath_many((p for p in ["/a/b", "/a"]), "/a") == ["b", "."]
+    assert posix.relpath_many(("/a/b",), pathlib.PurePosixPath("/a")) == ["b"]
+    assert posix.abspath_many([pathlib.PurePosixPath("b"), "/c/../d"], "/a") == ["/a/b", "/d"]
+    # Without a start each item keeps its own type.
+    assert posix.abspath_many(["/a", b"/b"]) == ["/a", b"/b"]
+    assert posix.relpath_many([]) == []
+
+
+def test_errors_name_the_item():
+    with pytest.raises(TypeError, match=r"^paths\[1\]: expected str, bytes or os.PathLike object"):
+        posix.relpath_many(["/a", 3], "/")
+    with pytest.raises(TypeError, match=r"^paths\[1\]: Can't mix strings and bytes"):
+        posix.abspath_many(["/a", b"/b"], "/")
+    with pytest.raises(ValueError, match=r"^paths\[2\]: no path specified$"):
+        win32.relpath_many(["C:\\a", "C:\\b", ""], "C:\\")
+    with pytest.raises(ValueError, match=r"^paths\[1\]: path is on mount 'D:', start on mount 'C:'$"):
+        win32.relpath_many(["C:\\a", "D:\\b"], "C:\\")
+    with pytest.raises(ValueError, match=r"^paths\[0\]: the path or base directory contains a NUL"):
+        posix.abspath_many(["a\0"], "/")
+    with pytest.raises(TypeError, match="not iterable"):
+        posix.relpath_many(5, "/")

@@ -1,0 +1,126 @@
+"""The rules of both styles, each row checked against os.path too, and the
+few places where hopwise differs from it on purpose."""
+import ntpath
+import os
+import posixpath
+
+import pytest
+
+import hopwise
+
+MOUNT = ValueError
+
+# style, function, arguments, result (an exception type: raised).
+RULES = [
+    # posixpath: "/" separates, ".." stops at the root, "." and runs go.
+    ("posix", "relpath", ("/a/b/c", "/a/x"), "../b/c"),
+    ("posix", "relpath", ("/a/b", "/a/b/"), "."),
+    ("posix", "relpath", ("/", "/a/b"), "../.."),
+    ("posix", "relpath", ("/a/./b/../c", "/a"), "c"),
+    ("posix", "relpath", ("//a/b", "/a"), "b"),
+    ("posix", "relpath", ("/a\\b", "/a"), "../a\\b"),  # "\" is a byte of a name
+    ("posix", "relpath", ("", "/a"), ValueError),
+    ("posix", "normpath", ("//a//b/",), "//a/b"),  # two leading slashes stay
+    ("posix", "normpath", ("///a/..",), "/"),
+    ("posix", "normpath", ("a/../../b",), "../b"),
+    ("posix", "normpath", ("",), "."),
+    ("posix", "abspath", ("../c", "/a/b"), "/a/c"),
+    ("posix", "abspath", ("x", "//"), "//x"),
+    ("posix", "abspath", ("/x/./y", "/a"), "/x/y"),
+    ("posix", "abspath", ("", "/a"), "/a"),
+    ("posix", "abspath", ("../../..", "/a"), "/"),
+    # ntpath: "\" and "/" separate; drives and shares compare in any case.
+    ("win32", "relpath", ("C:\\a\\b", "c:/A"), "b"),
+    ("win32", "relpath", ("\\\\srv\\s\\a", "\\\\SRV\\S\\b"), "..\\a"),
+    ("win32", "relpath", ("C:\\\u00c4rger\\x", "C:\\\u00e4rger"), "x"),  # Unicode case
+    ("win32", "relpath", ("D:\\x", "C:\\y"), MOUNT),
+    ("win32", "relpath", ("C:\\x", "\\\\srv\\s"), MOUNT),
+    # Without the Windows API "\x" has no drive, like the current directory.
+    ("win32", "relpath", ("\\x", "C:\\a"), MOUNT),
+    ("win32", "relpath", ("\\a\\b", "\\a"), "b"),
+    ("win32", "relpath", ("C:x", "C:\\a"), "..\\x"),  # "C:x" is read as "C:\x"
+    ("win32", "normpath", ("C:/x\\..\\Y",), "C:\\Y"),
+    ("win32", "normpath", ("c:a\\..\\..",), "c:.."),
+    ("win32", "normpath", ("\\\\srv\\share\\..\\x",), "\\\\srv\\share\\x"),
+    ("win32", "normpath", ("\\\\?\\C:\\..",), "\\\\?\\C:\\"),
+    ("win32", "abspath", ("..\\..\\b", "C:\\a"), "C:\\b"),
+    ("win32", "abspath", ("\\x", "C:\\a"), "C:\\x"),
+    ("win32", "abspath", ("c:y", "C:\\a"), "c:\\a\\y"),
+    ("win32", "abspath", ("D:y", "C:\\a"), "D:y"),  # another drive's own directory: as it is
+    ("win32", "abspath", ("..", "\\\\srv\\share\\a"), "\\\\srv\\share\\"),
+]
+
+PEERS = {"posix": posixpath, "win32": ntpath}
+
+
+def peer(style, function, args):
+    module = PEERS[style]
+    if function == "abspath" and len(args) == 2:
+        return module.abspath(module.join(args[1], args[0]))
+    return getattr(module, function)(*args)
+
+
+@pytest.mark.parametrize("style, function, args, want", RULES)
+def test_rule(style, function, args, want):
+    ours = getattr(getattr(hopwise, style), function)
+    if isinstance(want, type):
+        with pytest.raises(want):
+            peer(style, function, args)
+        with pytest.raises(want):
+            ours(*args)
+    else:
+        assert peer(style, function, args) == want
+        assert ours(*args) == want
+        assert ours(*(os.fsencode(arg) for arg in args)) == os.fsencode(want)
+
+
+def test_relative_inputs_start_from_the_current_directory(in_tree_dir):
+    here = os.fsdecode(in_tree_dir)
+    assert hopwise.posix.relpath("x/y") == "x/y"
+    assert hopwise.posix.relpath(here + "/x", "..") == "sub/x"
+    assert hopwise.posix.abspath("x") == here + "/x"
+    assert hopwise.posix.abspath("x", "..") == os.path.dirname(here) + "/x"
+    # ntpath reads the POSIX directory as a rooted path without a drive.
+    windows_here = here.replace("/", "\\")
+    assert hopwise.win32.abspath("x") == windows_here + "\\x" == ntpath.abspath("x")
+    assert hopwise.win32.relpath("x", "..") == "sub\\x" == ntpath.relpath("x", "..")
+    with pytest.raises(ValueError, match="path is on mount 'C:', start on mount ''"):
+        hopwise.win32.relpath("C:\\x")
+
+
+# Where hopwise differs from os.path on purpose: function, arguments, what
+# os.path gives, what hopwise gives.
+DEVIATIONS = [
+    # A bare drive followed by "..": ntpath without the Windows API keeps
+    # ".." as a name; hopwise climbs to the drive's root.
+    ("win32", "relpath", ("C:..\\x", "C:\\a"), "..\\..\\x", "..\\x"),
+    # ntpath.join reads a name with a colon as its second byte as a drive;
+    # Windows allows no such name.
+    ("win32", "relpath", ("C:\\q\\a:b", "C:\\q\\z"), "a:b", "..\\a:b"),
+    # The library takes no NUL byte and paths of up to 4095 bytes (posix)
+    # or 32767 (win32), the current directory joined in.
+    ("posix", "normpath", ("a\0b",), "a\0b",
+     ValueError("the path or base directory contains a NUL byte")),
+    ("posix", "normpath", ("/" + "a" * 4095,), "/" + "a" * 4095,
+     ValueError("the path or base directory is longer than the style takes")),
+    # A str is encoded as os.fsencode does, which refuses a lone surrogate
+    # that surrogateescape did not make.
+    ("posix", "relpath", ("/\ud800", "/"), "\ud800", UnicodeEncodeError),
+    # A drive letter is one byte: in a str, ntpath takes any character.
+    ("win32", "abspath", ("\u00c9:\\x", "C:\\"), "\u00c9:\\x", "C:\\\u00c9:\\x"),
+]
+
+
+@pytest.mark.parametrize("style, function, args, theirs, ours", DEVIATIONS)
+def test_deviation(style, function, args, theirs, ours):
+    assert peer(style, function, args) == theirs
+    call = getattr(getattr(hopwise, style), function)
+    if isinstance(ours, type):
+        with pytest.raises(ours):
+            call(*args)
+    elif isinstance(ours, Exception):
+        with pytest.raises(type(ours)) as raised:
+            call(*args)
+        assert str(raised.value) == str(ours)
+    else:
+        assert call(*args) == ours
