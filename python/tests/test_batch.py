@@ -74,7 +74,7 @@ def test_errors_name_the_item():
         win32.relpath_many(["C:\\a", "C:\\b", ""], "C:\\")
     with pytest.raises(ValueError, match=r"^paths\[1\]: path is on mount 'D:', start on mount 'C:'$"):
         win32.relpath_many(["C:\\a", "D:\\b"], "C:\\")
-    with pytest.raises(ValueError, match=r"^paths\[0\]: the path or base directory contains a NUL"):
+    with pytest.raises(ValueError, match=r"^paths\[0\]: the path or base contains a NUL"):
         posix.abspath_many(["a\0"], "/")
     with pytest.raises(TypeError, match="not iterable"):
         posix.relpath_many(5, "/")

@@ -100,9 +100,9 @@ DEVIATIONS = [
     # The library takes no NUL byte and paths of up to 4095 bytes (posix)
     # or 32767 (win32), the current directory joined in.
     ("posix", "normpath", ("a\0b",), "a\0b",
-     ValueError("the path or base directory contains a NUL byte")),
+     ValueError("the path or base contains a NUL byte")),
     ("posix", "normpath", ("/" + "a" * 4095,), "/" + "a" * 4095,
-     ValueError("the path or base directory is longer than the style takes")),
+     ValueError("the path or base is longer than the style takes")),
     # A str is encoded as os.fsencode does, which refuses a lone surrogate
     # that surrogateescape did not make.
     ("posix", "relpath", ("/\ud800", "/"), "\ud800", UnicodeEncodeError),

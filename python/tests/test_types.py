@@ -112,9 +112,9 @@ def test_other_drive_names_both_as_ntpath_does(path, start):
 
 @pytest.mark.parametrize("ours", [posix, win32], ids=["posix", "win32"])
 def test_other_statuses_raise_the_librarys_text(ours):
-    with pytest.raises(ValueError, match="^the path or base directory contains a NUL byte$"):
+    with pytest.raises(ValueError, match="^the path or base contains a NUL byte$"):
         ours.relpath("/a\0", "/")
-    with pytest.raises(ValueError, match="^the path or base directory contains a NUL byte$"):
+    with pytest.raises(ValueError, match="^the path or base contains a NUL byte$"):
         ours.abspath("a", "/b\0")
     with pytest.raises(ValueError, match="is longer than the style takes"):
         ours.normpath("/" + "x" * 40000)
