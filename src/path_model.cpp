@@ -15,7 +15,12 @@ namespace hopwise {
 namespace {
 
 using fast::Reject;
-using fast::Text;
+
+// iLen bytes at pc; no terminator needed.
+struct Text {
+  const char* pc;
+  std::size_t iLen;
+};
 
 template <class P>
 struct Rules;
