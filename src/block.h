@@ -56,6 +56,17 @@ inline unsigned HighestBit(std::uint64_t iBits) {
   return iTmp;
 #endif
 }
+// Set bits of every byte value.
+struct ByteCounts {
+  unsigned char acCount[256];
+  constexpr ByteCounts() : acCount() {
+    for (unsigned iTmp = 1; iTmp < 256; ++iTmp) {
+      acCount[iTmp] = static_cast<unsigned char>((iTmp & 1) + acCount[iTmp / 2]);
+    }
+  }
+};
+inline constexpr ByteCounts kByteCounts{};
+
 inline unsigned BitCount(std::uint64_t iBits) {
 #if defined(__POPCNT__) && (defined(__GNUC__) || defined(__clang__))
   return static_cast<unsigned>(__builtin_popcountll(iBits));
@@ -126,6 +137,11 @@ class Mask {
     if constexpr (kStride == 8) {
       // One bit at the bottom of each byte: a multiplication adds them up.
       return static_cast<std::size_t>((iBits * 0x0101010101010101ULL) >> 56);
+    } else if constexpr (kWidth <= 16) {
+      // Two look-ups beat the shift-and-add sequence when the target has
+      // no popcnt.
+      return static_cast<std::size_t>(kByteCounts.acCount[iBits & 0xFF]) +
+             kByteCounts.acCount[(iBits >> 8) & 0xFF];
     } else {
       return BitCount(iBits);
     }

@@ -90,12 +90,18 @@ inline char* CopyBytes(char* pcOut, const char* pcIn, std::size_t iBytes) {
   return pcOut + iBytes;
 }
 
-// Asks for the first two cache lines of an input at once, so that the
-// scans of both inputs wait for memory together rather than in turn.
+// Asks for the first cache lines of an input at once, so that the scans of
+// both inputs wait for memory together, not in turn, and a long base is
+// on its way while the first blocks are looked at. Asking costs nothing
+// where the input is shorter; it reads no memory.
 HOPWISE_SCAN void Prefetch(const Input& tmpIn) {
 #if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(tmpIn.pc);
-  __builtin_prefetch(tmpIn.pc + 64);
+  const auto iAt = reinterpret_cast<std::uintptr_t>(tmpIn.pc);
+  for (std::uintptr_t iLine = 0; iLine < 4; ++iLine) {
+    __builtin_prefetch(reinterpret_cast<const char*>(iAt + 64 * iLine));
+  }
+#else
+  (void)tmpIn;
 #endif
 }
 HOPWISE_SCAN void Prefetch(const Prepared&) {}
@@ -143,11 +149,12 @@ Text Source(const Text& tmpText, std::size_t iEnd, const Piece& tmpPiece,
 }
 
 // "../../.." as far as a base can climb, to write any number of parent
-// steps with one copy.
+// steps with one copy; terminated, to be read as a text whose limit, past
+// the terminator, is never met.
 template <class P>
 struct ParentSteps {
   static constexpr std::size_t kMax = P::kCapacity / 2;
-  char acBytes[3 * kMax];
+  char acBytes[3 * kMax + 1];
   constexpr ParentSteps() : acBytes() {
     for (std::size_t iTmp = 0; iTmp < 3 * kMax; ++iTmp) {
       acBytes[iTmp] = iTmp % 3 == 2 ? P::kSeparator : '.';
@@ -174,12 +181,16 @@ HOPWISE_SCAN Steps StepsFrom(const Input& tmpBase, const Text& tmpCompared, std:
   const block::Components tmpCount = block::CountComponents(tmpCompared, iPos, P::kSeparator);
   return {tmpCount.iCount, Status(tmpBase, tmpCount.iEnd)};
 }
+// The prepared text from iSkip on, read as far as its terminator: its
+// limit, past the terminator, is never met.
+Text Normal(const Prepared& tmpBase, std::size_t iSkip) {
+  return Text(tmpBase.pcNorm + iSkip, tmpBase.iNormLen + 1 - iSkip);
+}
 // The prepared text starts with a separator; a path that does not is
 // compared with what follows it, so that the layouts match.
 template <class P>
 Text Compared(const Prepared& tmpBase, const Text& tmpPath) {
-  const std::size_t iSkip = tmpPath.At(0) == P::kSeparator ? 0 : 1;
-  return Text(tmpBase.pcNorm + iSkip, tmpBase.iNormLen - iSkip);
+  return Normal(tmpBase, tmpPath.At(0) == P::kSeparator ? 0 : 1);
 }
 template <class P>
 Steps StepsFrom(const Prepared& tmpBase, const Text& tmpCompared, std::size_t iPos) {
@@ -295,8 +306,7 @@ HOPWISE_SCAN Kept Climbed(const Input& tmpBase, std::size_t iClimb) {
 template <class P>
 Kept Climbed(const Prepared& tmpBase, std::size_t iClimb) {
   const std::size_t iKept = iClimb < tmpBase.iComponents ? tmpBase.iComponents - iClimb : 0;
-  return {
-      Text(tmpBase.pcNorm, tmpBase.iNormLen), tmpBase.iNormLen, {1, tmpBase.aiEnd[iKept], true}, 0};
+  return {Normal(tmpBase, 0), tmpBase.iNormLen, {1, tmpBase.aiEnd[iKept], true}, 0};
 }
 
 // A run of names of the relative path that survives.

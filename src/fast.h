@@ -27,9 +27,9 @@ struct Input {
 };
 
 // A base measured once (what BaseDir keeps): its components joined by
-// single separators after one leading separator, the end of the first k
-// components for every k, and for every offset of that text how many
-// components start before it.
+// single separators after one leading separator, then a terminator; the
+// end of the first k components for every k, and for every offset of that
+// text how many components start before it.
 struct Prepared {
   const char* pcNorm;
   std::size_t iNormLen;

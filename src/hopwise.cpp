@@ -91,12 +91,15 @@ BaseDir<P>::BaseDir(std::string_view sCurrDir) noexcept
   if (iStatus == 0) {
     typename Block::Mask aStarts[P::kCapacity / Block::kWidth + 1];
     const block::Text<Block> tmpText(sCurrDir.data(), sCurrDir.size());
-    const block::Components tmpCount = block::CountComponents<Block, true>(tmpText, 0, kSep, aStarts);
+    const block::Components tmpCount =
+        block::CountComponents<Block, true>(tmpText, 0, kSep, aStarts);
     if (tmpCount.iEnd < sCurrDir.size()) {
       iStatus = kInputHasNul;
     } else {
       iLen = sCurrDir.size();
-      std::memcpy(acBase, sCurrDir.data(), iLen);
+      if (iLen > 0) {
+        std::memcpy(acBase, sCurrDir.data(), iLen);
+      }
       for (std::size_t iBlock = 0; iBlock <= iLen / Block::kWidth; ++iBlock) {
         for (std::size_t iByte : aStarts[iBlock]) {
           if (iNormLen > 1) {
@@ -110,6 +113,7 @@ BaseDir<P>::BaseDir(std::string_view sCurrDir) noexcept
       }
     }
   }
+  acNorm[iNormLen] = '\0';
   aiEnd[0] = 1;
   for (std::size_t iTmp = 0; iTmp <= iNormLen; ++iTmp) {
     aiBefore[iTmp] = static_cast<unsigned char>(iComponents);

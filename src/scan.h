@@ -222,7 +222,8 @@ HOPWISE_SCAN Extent Walk(const Text<B>& tmpText, std::size_t iFrom, char cSep, F
 
 // What counting the components of a text from iFrom finds: how many
 // there are (one at iFrom counts whatever precedes it), the text's end,
-// and whether a separator of [iFrom, end) comes right after another.
+// and (when asked) whether a separator of [iFrom, end) comes right after
+// another.
 struct Components {
   std::size_t iCount;
   std::size_t iEnd;
@@ -230,40 +231,40 @@ struct Components {
 };
 
 // Counts per lane and adds up once. With bKeep, also keeps the starts of
-// each block's components: aStarts[i] those of the block at iFrom +
-// i * kWidth, up to the block of the end.
+// each block's components, aStarts[i] those of the block at iFrom +
+// i * kWidth up to the block of the end, and looks for doubled separators.
 template <class B, bool bKeep = false>
 HOPWISE_SCAN Components CountComponents(const Text<B>& tmpText, std::size_t iFrom, char cSep,
                                         typename B::Mask* aStarts = nullptr) {
   using Lanes = typename B::Lanes;
   typename B::Tally tmpTally;
-  Lanes tmpPrev;
+  // Before iFrom: a separator for the starts, none for the doubles.
+  Lanes tmpPrev = bKeep ? Lanes() : Lanes::All();
+  Lanes tmpFirst = bKeep ? Lanes::Below(1) : Lanes();
   Lanes tmpDoubled;
-  // The byte before iFrom counts as a separator for the starts only.
-  Lanes tmpFirst = Lanes::Below(1);
   for (Forward<B> tmpAt(tmpText, iFrom);; tmpAt.Next()) {
     const B tmpBlock = tmpAt.Block();
     const Lanes tmpSeps = tmpBlock.Eq(cSep);
     const Lanes tmpBefore = tmpSeps.template Before<1>(tmpPrev);
-    const Lanes tmpStarts = (tmpBefore | tmpFirst).Without(tmpSeps);
+    const Lanes tmpStarts = (bKeep ? tmpBefore | tmpFirst : tmpBefore).Without(tmpSeps);
     const auto tmpEnds = tmpBlock.Eq('\0').Bits();
     if (tmpEnds) {
       const Lanes tmpLive = Lanes::Below(tmpEnds.Lowest());
       tmpTally.Add(tmpStarts & tmpLive);
       if constexpr (bKeep) {
         *aStarts = (tmpStarts & tmpLive).Bits();
+        tmpDoubled = tmpDoubled | (tmpSeps & tmpBefore & tmpLive);
       }
-      tmpDoubled = tmpDoubled | (tmpSeps & tmpBefore & tmpLive);
       return {tmpTally.Total(), static_cast<std::size_t>(tmpAt.Pos()) + tmpEnds.Lowest(),
               static_cast<bool>(tmpDoubled.Bits())};
     }
     tmpTally.Add(tmpStarts);
     if constexpr (bKeep) {
       *aStarts++ = tmpStarts.Bits();
+      tmpDoubled = tmpDoubled | (tmpSeps & tmpBefore);
+      tmpFirst = Lanes();
     }
-    tmpDoubled = tmpDoubled | (tmpSeps & tmpBefore);
     tmpPrev = tmpSeps;
-    tmpFirst = Lanes();
   }
 }
 // The offset from the first block of the start with index iIndex (from

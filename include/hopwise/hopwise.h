@@ -162,14 +162,15 @@ class HOPWISE_API BaseDir {
 
  private:
   // Components a base can hold, and the bytes of its prepared form: one
-  // leading separator, then the components joined by single separators.
+  // leading separator, then the components joined by single separators,
+  // then a terminator.
   static constexpr std::size_t kMaxComponents = P::kCapacity / 2;
   static_assert(kMaxComponents < 256, "component counts are kept in bytes");
 
   char acBase[P::kCapacity];
   std::size_t iLen = 0;
   std::ptrdiff_t iStatus = 0;
-  char acNorm[P::kCapacity];
+  char acNorm[P::kCapacity + 1];
   std::size_t iNormLen = 0;
   std::size_t iComponents = 0;
   // End in acNorm of the first k components, for k from 0 to iComponents.
