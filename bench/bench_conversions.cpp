@@ -1,13 +1,21 @@
 // Conversions against std::filesystem, the literal implementation and the
-// floor (reading both inputs and writing the result), on the same inputs.
-// Each iteration converts the whole workload; the table at the end compares
-// medians of repeated runs.
+// floor (reading both inputs and writing the result), on shared workloads.
+// Each pass converts a whole workload, visiting its pairs in an order drawn
+// anew for every pass (with the clock stopped), the floor's passes too, so
+// that no branch predictor or prefetcher learns the sequence. The table at
+// the end gives medians of the repetitions as ratios to the floor of the
+// same workload and direction.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,10 +33,11 @@ namespace fs = std::filesystem;
 // A workload and its bases, each prepared once; the pairs with the same
 // base share its BaseDir.
 struct WorkSet {
+  const char* pcName;
   std::vector<Pair> tmpPairs;
   std::vector<Base> tmpBases;
   std::vector<const Base*> tmpBaseOf;
-  explicit WorkSet(std::vector<Pair> tmpIn) : tmpPairs(std::move(tmpIn)) {
+  WorkSet(const char* pcIn, std::vector<Pair> tmpIn) : pcName(pcIn), tmpPairs(std::move(tmpIn)) {
     std::map<std::string, std::size_t> tmpIndex;
     for (const auto& tmpPair : tmpPairs) {
       if (tmpIndex.emplace(tmpPair.sBase, tmpIndex.size()).second) {
@@ -41,136 +50,151 @@ struct WorkSet {
   }
 };
 
-const WorkSet& Pairs() {
-  static const WorkSet kPairs(hopwise::bench::Workload());
-  return kPairs;
+// Shared: the workload every row runs on. OneBase: the same kind of pairs
+// against a single base. Under16: every path shorter than 16 bytes.
+// LongBase: 480-byte bases sharing little with the paths.
+const std::vector<WorkSet>& WorkSets() {
+  static const std::vector<WorkSet> kSets = [] {
+    std::vector<WorkSet> tmpSets;
+    tmpSets.emplace_back("Shared", hopwise::bench::Workload());
+    tmpSets.emplace_back("OneBase", hopwise::bench::Workload(10000, 1, 20261226));
+    tmpSets.emplace_back("Under16", hopwise::bench::TinyWorkload());
+    tmpSets.emplace_back("LongBase", hopwise::bench::LongBaseWorkload());
+    return tmpSets;
+  }();
+  return kSets;
 }
-const WorkSet& ShortPairs() {
-  static const WorkSet kPairs(hopwise::bench::ShortWorkload());
-  return kPairs;
+
+// Which way a row converts, and so which floor it is held against: to a
+// relative path (in sAbs and sBase, out sRel) or to an absolute one (in
+// sRel and sBase, out sAbs).
+enum class Dir { kToRelative, kToAbsolute };
+
+// One order source for every pass of every benchmark.
+std::mt19937& Orders() {
+  static std::mt19937 tmpRandom(20261227);
+  return tmpRandom;
 }
 
 template <class Fn>
 void RunOver(benchmark::State& state, const WorkSet& tmpWork, Fn fnConvert) {
-  const std::size_t iPairs = tmpWork.tmpPairs.size();
+  std::vector<std::uint32_t> iOrder(tmpWork.tmpPairs.size());
+  std::iota(iOrder.begin(), iOrder.end(), 0U);
   for (auto _ : state) {
-    for (std::size_t iTmp = 0; iTmp < iPairs; ++iTmp) {
-      fnConvert(tmpWork.tmpPairs[iTmp], *tmpWork.tmpBaseOf[iTmp]);
+    state.PauseTiming();
+    std::shuffle(iOrder.begin(), iOrder.end(), Orders());
+    state.ResumeTiming();
+    for (const std::uint32_t iTmp : iOrder) {
+      benchmark::DoNotOptimize(fnConvert(tmpWork.tmpPairs[iTmp], *tmpWork.tmpBaseOf[iTmp]));
+      benchmark::ClobberMemory();
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(iPairs));
+                          static_cast<std::int64_t>(iOrder.size()));
+}
+
+// The rows, each timed over every workload as "<workload>/<row>"; the
+// ratio table lists them in this order.
+struct RowOf {
+  std::string sName;
+  Dir eDir;
+  std::function<void(benchmark::State&, const WorkSet&)> fnRun;
+};
+std::vector<RowOf>& Rows() {
+  static std::vector<RowOf> tmpRows;
+  return tmpRows;
+}
+template <class Fn>
+void Row(const char* pcName, Dir eDir, Fn fnConvert) {
+  Rows().push_back({pcName, eDir, [fnConvert](benchmark::State& state, const WorkSet& tmpWork) {
+                      RunOver(state, tmpWork, fnConvert);
+                    }});
 }
 
 char acOut[4 * Posix::kCapacity];
 
-// Sized form: terminated strings, the output's size.
-void Abs2RelSized(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(
+char* Mutable(const std::string& sText) { return const_cast<char*>(sText.c_str()); }
+
+// What any conversion must at least do: read both inputs, write the result.
+std::size_t Floor(const std::string& sIn, const std::string& sBase, const std::string& sOut) {
+  const std::size_t iRead = std::strlen(sIn.c_str()) + std::strlen(sBase.c_str());
+  std::memcpy(acOut, sOut.c_str(), sOut.size() + 1);
+  return iRead;
+}
+
+const char* const kFloor[] = {"Abs2RelFloor", "Rel2AbsFloor"};
+
+// A row: its name, direction and the expression it times, of tmpPair (a
+// Pair) and tmpBase (its prepared base).
+#define HOPWISE_ROW(name, dir, expr) \
+  Row(name, dir, [](const Pair& tmpPair, [[maybe_unused]] const Base& tmpBase) { return expr; })
+
+void RegisterRows() {
+  constexpr Dir kRel = Dir::kToRelative;
+  constexpr Dir kAbs = Dir::kToAbsolute;
+  HOPWISE_ROW(kFloor[0], kRel, Floor(tmpPair.sAbs, tmpPair.sBase, tmpPair.sRel));
+  HOPWISE_ROW("Abs2RelThreePointer", kRel,
+              hopwise::Abs2Rel<Posix>(Mutable(tmpPair.sAbs), acOut, Mutable(tmpPair.sBase)));
+  HOPWISE_ROW(
+      "Abs2RelSized", kRel,
       hopwise::Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acOut, sizeof acOut, tmpPair.sBase.c_str()));
-  benchmark::ClobberMemory();
-}
-// Three-pointer form: the output is a buffer of the working capacity.
-void Abs2RelThreePointer(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(hopwise::Abs2Rel<Posix>(const_cast<char*>(tmpPair.sAbs.c_str()), acOut,
-                                                   const_cast<char*>(tmpPair.sBase.c_str())));
-  benchmark::ClobberMemory();
-}
-// Length form: views, no terminator looked for.
-void Abs2RelLengths(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(hopwise::Abs2Rel<Posix>(std::string_view(tmpPair.sAbs), acOut,
-                                                   sizeof acOut, std::string_view(tmpPair.sBase)));
-  benchmark::ClobberMemory();
-}
-// A prepared base and a view.
-void Abs2RelPrepared(const Pair& tmpPair, const Base& tmpBase) {
-  benchmark::DoNotOptimize(tmpBase.Abs2Rel(tmpPair.sAbs, acOut, sizeof acOut));
-  benchmark::ClobberMemory();
-}
-void Abs2RelLiteral(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(hopwise::reference::Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acOut,
-                                                              sizeof acOut, tmpPair.sBase.c_str()));
-  benchmark::ClobberMemory();
-}
-void Abs2RelFilesystem(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(fs::path(tmpPair.sAbs).lexically_relative(tmpPair.sBase));
-}
-// What any implementation must at least do: read both inputs, write the
-// result.
-void Abs2RelFloor(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(std::strlen(tmpPair.sAbs.c_str()) + std::strlen(tmpPair.sBase.c_str()));
-  std::memcpy(acOut, tmpPair.sRel.c_str(), tmpPair.sRel.size() + 1);
-  benchmark::ClobberMemory();
-}
-
-void Rel2AbsSized(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(
+  HOPWISE_ROW("Abs2RelLengths", kRel,
+              hopwise::Abs2Rel<Posix>(std::string_view(tmpPair.sAbs), acOut, sizeof acOut,
+                                      std::string_view(tmpPair.sBase)));
+  HOPWISE_ROW("Abs2RelPrepared", kRel, tmpBase.Abs2Rel(tmpPair.sAbs, acOut, sizeof acOut));
+  HOPWISE_ROW("Abs2RelLiteral", kRel,
+              hopwise::reference::Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acOut, sizeof acOut,
+                                                 tmpPair.sBase.c_str()));
+  HOPWISE_ROW("Abs2RelFilesystem", kRel,
+              fs::path(tmpPair.sAbs).lexically_relative(tmpPair.sBase).native().size());
+  HOPWISE_ROW(kFloor[1], kAbs, Floor(tmpPair.sRel, tmpPair.sBase, tmpPair.sAbs));
+  HOPWISE_ROW("Rel2AbsThreePointer", kAbs,
+              hopwise::Rel2Abs<Posix>(Mutable(tmpPair.sRel), acOut, Mutable(tmpPair.sBase)));
+  HOPWISE_ROW(
+      "Rel2AbsSized", kAbs,
       hopwise::Rel2Abs<Posix>(tmpPair.sRel.c_str(), acOut, sizeof acOut, tmpPair.sBase.c_str()));
-  benchmark::ClobberMemory();
+  HOPWISE_ROW("Rel2AbsLengths", kAbs,
+              hopwise::Rel2Abs<Posix>(std::string_view(tmpPair.sRel), acOut, sizeof acOut,
+                                      std::string_view(tmpPair.sBase)));
+  HOPWISE_ROW("Rel2AbsPrepared", kAbs, tmpBase.Rel2Abs(tmpPair.sRel, acOut, sizeof acOut));
+  HOPWISE_ROW("Rel2AbsLiteral", kAbs,
+              hopwise::reference::Rel2Abs<Posix>(tmpPair.sRel.c_str(), acOut, sizeof acOut,
+                                                 tmpPair.sBase.c_str()));
+  HOPWISE_ROW("Rel2AbsFilesystem", kAbs,
+              (fs::path(tmpPair.sBase) / tmpPair.sRel).lexically_normal().native().size());
+  for (const WorkSet& tmpWork : WorkSets()) {
+    for (const RowOf& tmpRow : Rows()) {
+      benchmark::RegisterBenchmark(
+          (std::string(tmpWork.pcName) + "/" + tmpRow.sName).c_str(),
+          [&tmpWork, &tmpRow](benchmark::State& state) { tmpRow.fnRun(state, tmpWork); })
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
 }
-void Rel2AbsThreePointer(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(hopwise::Rel2Abs<Posix>(const_cast<char*>(tmpPair.sRel.c_str()), acOut,
-                                                   const_cast<char*>(tmpPair.sBase.c_str())));
-  benchmark::ClobberMemory();
-}
-void Rel2AbsLengths(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(hopwise::Rel2Abs<Posix>(std::string_view(tmpPair.sRel), acOut,
-                                                   sizeof acOut, std::string_view(tmpPair.sBase)));
-  benchmark::ClobberMemory();
-}
-void Rel2AbsPrepared(const Pair& tmpPair, const Base& tmpBase) {
-  benchmark::DoNotOptimize(tmpBase.Rel2Abs(tmpPair.sRel, acOut, sizeof acOut));
-  benchmark::ClobberMemory();
-}
-void Rel2AbsLiteral(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(hopwise::reference::Rel2Abs<Posix>(tmpPair.sRel.c_str(), acOut,
-                                                              sizeof acOut, tmpPair.sBase.c_str()));
-  benchmark::ClobberMemory();
-}
-void Rel2AbsFilesystem(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize((fs::path(tmpPair.sBase) / tmpPair.sRel).lexically_normal());
-}
-void Rel2AbsFloor(const Pair& tmpPair, const Base&) {
-  benchmark::DoNotOptimize(std::strlen(tmpPair.sRel.c_str()) + std::strlen(tmpPair.sBase.c_str()));
-  std::memcpy(acOut, tmpPair.sAbs.c_str(), tmpPair.sAbs.size() + 1);
-  benchmark::ClobberMemory();
-}
+#undef HOPWISE_ROW
 
-#define HOPWISE_WORKLOAD(fn) \
-  BENCHMARK_CAPTURE(RunOver, fn, Pairs(), fn)->Unit(benchmark::kMicrosecond)
-HOPWISE_WORKLOAD(Abs2RelSized);
-HOPWISE_WORKLOAD(Abs2RelThreePointer);
-HOPWISE_WORKLOAD(Abs2RelLengths);
-HOPWISE_WORKLOAD(Abs2RelPrepared);
-HOPWISE_WORKLOAD(Abs2RelLiteral);
-HOPWISE_WORKLOAD(Abs2RelFilesystem);
-HOPWISE_WORKLOAD(Abs2RelFloor);
-HOPWISE_WORKLOAD(Rel2AbsSized);
-HOPWISE_WORKLOAD(Rel2AbsThreePointer);
-HOPWISE_WORKLOAD(Rel2AbsLengths);
-HOPWISE_WORKLOAD(Rel2AbsPrepared);
-HOPWISE_WORKLOAD(Rel2AbsLiteral);
-HOPWISE_WORKLOAD(Rel2AbsFilesystem);
-HOPWISE_WORKLOAD(Rel2AbsFloor);
-
-// Short paths: 3 to 6 components of 5 to 10 bytes.
-#define HOPWISE_SHORT(fn) \
-  BENCHMARK_CAPTURE(RunOver, Short##fn, ShortPairs(), fn)->Unit(benchmark::kMicrosecond)
-HOPWISE_SHORT(Abs2RelSized);
-HOPWISE_SHORT(Abs2RelLengths);
-HOPWISE_SHORT(Abs2RelPrepared);
-HOPWISE_SHORT(Rel2AbsSized);
-HOPWISE_SHORT(Rel2AbsLengths);
-HOPWISE_SHORT(Rel2AbsPrepared);
-
-// One pair, converted over and over.
+// One pair, converted over and over: the depth series and the shapes.
 template <class Fn>
 void RunPair(benchmark::State& state, const Pair& tmpPair, Fn fnConvert) {
   const Base tmpBase(tmpPair.sBase);
   for (auto _ : state) {
-    fnConvert(tmpPair, tmpBase);
+    benchmark::DoNotOptimize(fnConvert(tmpPair, tmpBase));
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+std::ptrdiff_t Abs2RelSized(const Pair& tmpPair, const Base&) {
+  return hopwise::Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acOut, sizeof acOut, tmpPair.sBase.c_str());
+}
+std::ptrdiff_t Rel2AbsSized(const Pair& tmpPair, const Base&) {
+  return hopwise::Rel2Abs<Posix>(tmpPair.sRel.c_str(), acOut, sizeof acOut, tmpPair.sBase.c_str());
+}
+std::ptrdiff_t Abs2RelPrepared(const Pair& tmpPair, const Base& tmpBase) {
+  return tmpBase.Abs2Rel(tmpPair.sAbs, acOut, sizeof acOut);
+}
+std::ptrdiff_t Rel2AbsPrepared(const Pair& tmpPair, const Base& tmpBase) {
+  return tmpBase.Rel2Abs(tmpPair.sRel, acOut, sizeof acOut);
 }
 
 // Depth series: one pair, iDepth components, 1-byte names (iBytes 0) or
@@ -257,6 +281,7 @@ HOPWISE_SHAPE(Rel2Abs, Doubled)
 HOPWISE_SHAPE(Abs2Rel, Doubled)
 HOPWISE_SHAPE(Rel2Abs, SlashBase)
 HOPWISE_SHAPE(Abs2Rel, SlashBase)
+#undef HOPWISE_SHAPE
 
 // Keeps the median real time of every benchmark for the closing table.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -280,15 +305,16 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> dMedians;
 };
 
-void PrintRatio(const char* pcWhat, double dNumerator, double dDenominator) {
+void PrintRatio(const std::string& sWhat, double dNumerator, double dDenominator) {
   if (dNumerator > 0 && dDenominator > 0) {
-    std::printf("  %-44s %8.2f\n", pcWhat, dNumerator / dDenominator);
+    std::printf("  %-44s %8.2f\n", sWhat.c_str(), dNumerator / dDenominator);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterRows();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
@@ -297,33 +323,26 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&tmpReporter);
 
   auto Get = [&](const std::string& sName) { return tmpReporter.Get(sName); };
-  std::printf("\nRatios of medians (workload of %zu pairs, %zu bases):\n", Pairs().tmpPairs.size(),
-              Pairs().tmpBases.size());
-  for (const char* pcOp : {"Abs2Rel", "Rel2Abs"}) {
-    const std::string sOp = pcOp;
-    const double dFloor = Get("RunOver/" + sOp + "Floor");
-    const double dSized = Get("RunOver/" + sOp + "Sized");
-    for (const char* pcForm : {"Sized", "ThreePointer", "Lengths", "Prepared"}) {
-      PrintRatio((sOp + ": " + pcForm + " / floor").c_str(), Get("RunOver/" + sOp + pcForm),
-                 dFloor);
-    }
-    PrintRatio((sOp + ": std::filesystem / sized").c_str(), Get("RunOver/" + sOp + "Filesystem"),
-               dSized);
-    PrintRatio((sOp + ": literal / sized").c_str(), Get("RunOver/" + sOp + "Literal"), dSized);
-    for (const char* pcForm : {"Lengths", "Prepared"}) {
-      PrintRatio((sOp + ": short paths, " + pcForm + " / sized").c_str(),
-                 Get("RunOver/Short" + sOp + pcForm), Get("RunOver/Short" + sOp + "Sized"));
+  for (const WorkSet& tmpWork : WorkSets()) {
+    const std::string sSet = std::string(tmpWork.pcName) + "/";
+    std::printf("\n%s: %zu pairs, %zu bases; median / floor of the same direction\n",
+                tmpWork.pcName, tmpWork.tmpPairs.size(), tmpWork.tmpBases.size());
+    for (const RowOf& tmpRow : Rows()) {
+      const char* pcFloor = kFloor[tmpRow.eDir == Dir::kToRelative ? 0 : 1];
+      if (tmpRow.sName != pcFloor) {
+        PrintRatio(tmpRow.sName, Get(sSet + tmpRow.sName), Get(sSet + pcFloor));
+      }
     }
   }
-  std::printf("Depth series:\n");
+  std::printf("\nDepth series:\n");
   for (const char* pcOp : {"Abs2RelSized", "Rel2AbsSized", "Abs2RelPrepared", "Rel2AbsPrepared"}) {
     auto Series = [&](int iDepth, int iBytes) {
       return Get(std::string("Depth/") + pcOp + "/depth:" + std::to_string(iDepth) +
                  "/bytes:" + std::to_string(iBytes));
     };
-    PrintRatio((std::string(pcOp) + ": 400 B, depth 200 / depth 4").c_str(), Series(200, 400),
+    PrintRatio(std::string(pcOp) + ": 400 B, depth 200 / depth 4", Series(200, 400),
                Series(4, 400));
-    PrintRatio((std::string(pcOp) + ": 1 B, per component 200 / 16").c_str(), Series(200, 0) / 200,
+    PrintRatio(std::string(pcOp) + ": 1 B, per component 200 / 16", Series(200, 0) / 200,
                Series(16, 0) / 16);
   }
   std::printf("Shapes, against a control of the same length:\n");

@@ -116,6 +116,94 @@ inline std::vector<Pair> ShortWorkload(std::size_t iPairs = 10000, std::size_t i
   return tmpPairs;
 }
 
+// Pairs whose three paths (absolute, base, relative) are each under 16
+// bytes, shorter than one block: 1 to 4 components of 1 to 3 bytes.
+inline std::vector<Pair> TinyWorkload(std::size_t iPairs = 10000, std::size_t iBases = 64,
+                                      unsigned iSeed = 20261224) {
+  std::mt19937 tmpRandom(iSeed);
+  auto Below = [&](std::size_t iBound) {
+    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
+  };
+  auto Names = [&](std::size_t iCount) {
+    std::vector<std::string> sNames(iCount);
+    for (auto& sName : sNames) {
+      sName.resize(1 + Below(3));
+      for (char& cTmp : sName) {
+        cTmp = static_cast<char>('a' + Below(26));
+      }
+    }
+    return sNames;
+  };
+  std::vector<std::vector<std::string>> sPool;
+  while (sPool.size() < iBases) {
+    auto sNames = Names(1 + Below(4));
+    if (Join(sNames).size() < 16) {
+      sPool.push_back(std::move(sNames));
+    }
+  }
+  std::vector<Pair> tmpPairs;
+  tmpPairs.reserve(iPairs);
+  while (tmpPairs.size() < iPairs) {
+    const auto& sBaseNames = sPool[Below(sPool.size())];
+    auto sAbsNames = Names(1 + Below(4));
+    const std::size_t iShared = Below(sAbsNames.size() + 1);
+    for (std::size_t iTmp = 0; iTmp < iShared && iTmp < sBaseNames.size(); ++iTmp) {
+      sAbsNames[iTmp] = sBaseNames[iTmp];
+    }
+    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
+    char acRel[Posix::kCapacity];
+    Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
+    tmpPair.sRel = acRel;
+    if (tmpPair.sAbs.size() < 16 && tmpPair.sRel.size() < 16) {
+      tmpPairs.push_back(std::move(tmpPair));
+    }
+  }
+  return tmpPairs;
+}
+
+// Bases of 480 bytes (40 components of 11 bytes) from a pool of iBases,
+// and paths of 2 to 8 components of 1 to 16 bytes that share at most their
+// first 2 components with the base: about 40 parent steps each way.
+inline std::vector<Pair> LongBaseWorkload(std::size_t iPairs = 2000, std::size_t iBases = 8,
+                                          unsigned iSeed = 20261225) {
+  std::mt19937 tmpRandom(iSeed);
+  auto Below = [&](std::size_t iBound) {
+    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
+  };
+  auto Names = [&](std::size_t iCount, std::size_t iMin, std::size_t iSpread) {
+    std::vector<std::string> sNames(iCount);
+    for (auto& sName : sNames) {
+      sName.resize(iMin + Below(iSpread));
+      for (char& cTmp : sName) {
+        cTmp = static_cast<char>('a' + Below(26));
+      }
+    }
+    return sNames;
+  };
+  std::vector<std::vector<std::string>> sPool;
+  for (std::size_t iTmp = 0; iTmp < iBases; ++iTmp) {
+    sPool.push_back(Names(40, 11, 1));
+  }
+  std::vector<Pair> tmpPairs;
+  tmpPairs.reserve(iPairs);
+  while (tmpPairs.size() < iPairs) {
+    const auto& sBaseNames = sPool[Below(sPool.size())];
+    auto sAbsNames = Names(2 + Below(7), 1, 16);
+    const std::size_t iShared = Below(3);
+    for (std::size_t iTmp = 0; iTmp < iShared; ++iTmp) {
+      sAbsNames[iTmp] = sBaseNames[iTmp];
+    }
+    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
+    char acRel[4 * Posix::kCapacity];
+    Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
+    tmpPair.sRel = acRel;
+    if (tmpPair.sRel.size() < Posix::kCapacity) {
+      tmpPairs.push_back(std::move(tmpPair));
+    }
+  }
+  return tmpPairs;
+}
+
 // A pair of iDepth components each: the path shares the first half of its
 // components with the base. Names are 1 byte, or sized so that each path is
 // about iBytes long whatever the depth.

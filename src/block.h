@@ -1,11 +1,12 @@
 // Blocks of bytes: one interface, one implementation per instruction set.
-// A block is kWidth bytes loaded from a string; it answers which of its
-// bytes equal a given byte, or the bytes of another block, as a Mask with
-// one bit per byte (byte i at bit kStride * i). The scanning primitives of
-// scan.h are written once over this interface.
+// A block is kWidth bytes loaded from a string. Comparing it with a byte,
+// or with another block, gives Lanes: one flag per byte, kept in the
+// register the block came in, so that flags combine, shift by a byte and
+// add up without leaving it. Lanes become a Mask, a set of byte positions,
+// where a scan needs positions: the lowest, the highest, how many.
 //
-//   BlockSse2  16 bytes in an SSE2 register, masks from movemask
-//   BlockWord  8 bytes in a 64-bit integer, masks from carry-free zero-byte
+//   BlockSse2  16 bytes in an SSE2 register; a Mask is a movemask
+//   BlockWord  8 bytes in a 64-bit integer, flags from carry-free zero-byte
 //              tests; needs nothing but the C++ standard
 //
 // BlockSse2 exists whenever the target has SSE2, so that its tests run on
@@ -31,7 +32,8 @@
 
 namespace hopwise::block {
 
-// Index of the lowest and of the highest set bit of a non-zero value.
+// Index of the lowest and of the highest set bit of a non-zero value, and
+// the number of set bits.
 inline unsigned LowestBit(std::uint64_t iBits) {
 #if defined(__GNUC__) || defined(__clang__)
   return static_cast<unsigned>(__builtin_ctzll(iBits));
@@ -43,7 +45,6 @@ inline unsigned LowestBit(std::uint64_t iBits) {
   return iTmp;
 #endif
 }
-
 inline unsigned HighestBit(std::uint64_t iBits) {
 #if defined(__GNUC__) || defined(__clang__)
   return 63 - static_cast<unsigned>(__builtin_clzll(iBits));
@@ -55,114 +56,269 @@ inline unsigned HighestBit(std::uint64_t iBits) {
   return iTmp;
 #endif
 }
-
-// Marks of the first n bytes, for every n from 0 to kBytes.
-template <class M, unsigned kStrideBits, std::size_t kBytes>
-struct PrefixTable {
-  M aMasks[kBytes + 1];
-  constexpr PrefixTable() : aMasks() {
-    for (std::size_t iTmp = 1; iTmp <= kBytes; ++iTmp) {
-      aMasks[iTmp] = static_cast<M>(aMasks[iTmp - 1] | (M{1} << (kStrideBits * (iTmp - 1))));
+// Set bits of every byte value.
+struct ByteCounts {
+  unsigned char acCount[256];
+  constexpr ByteCounts() : acCount() {
+    for (unsigned iTmp = 1; iTmp < 256; ++iTmp) {
+      acCount[iTmp] = static_cast<unsigned char>((iTmp & 1) + acCount[iTmp / 2]);
     }
   }
 };
-template <class M, unsigned kStrideBits, std::size_t kBytes>
-inline constexpr PrefixTable<M, kStrideBits, kBytes> kPrefixTable{};
+inline constexpr ByteCounts kByteCounts{};
 
-// What every block type shares, given its mask type, its stride and its
-// width: byte positions of marks, masks of byte ranges.
-template <class M, unsigned kStrideBits, std::size_t kBytes>
-struct MaskOps {
-  using Mask = M;
-  static constexpr std::size_t kWidth = kBytes;
-  static constexpr unsigned kStride = kStrideBits;
+inline unsigned BitCount(std::uint64_t iBits) {
+#if defined(__POPCNT__) && (defined(__GNUC__) || defined(__clang__))
+  return static_cast<unsigned>(__builtin_popcountll(iBits));
+#endif
+  iBits -= (iBits >> 1) & 0x5555555555555555ULL;
+  iBits = (iBits & 0x3333333333333333ULL) + ((iBits >> 2) & 0x3333333333333333ULL);
+  iBits = (iBits + (iBits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<unsigned>((iBits * 0x0101010101010101ULL) >> 56);
+}
 
-  // The mark of byte i.
-  static Mask Byte(std::size_t iByte) { return static_cast<Mask>(Mask{1} << (kStride * iByte)); }
-  // Marks of the first iBytes bytes, 0 <= iBytes <= kWidth.
-  static Mask Prefix(std::size_t iBytes) {
-    return kPrefixTable<M, kStrideBits, kBytes>.aMasks[iBytes];
+// The first n of kWidth values set, for every n from 0 to kWidth: bit
+// kStride * i for value i.
+template <class Bits, unsigned kStride, std::size_t kWidth>
+struct PrefixTable {
+  Bits aiBits[kWidth + 1];
+  constexpr PrefixTable() : aiBits() {
+    for (std::size_t iTmp = 1; iTmp <= kWidth; ++iTmp) {
+      aiBits[iTmp] = static_cast<Bits>(aiBits[iTmp - 1] | (Bits{1} << (kStride * (iTmp - 1))));
+    }
   }
-  // Marks of the bytes [iFrom, iTo), 0 <= iFrom <= iTo <= kWidth.
-  static Mask Range(std::size_t iFrom, std::size_t iTo) {
-    return static_cast<Mask>(Prefix(iTo) & ~Prefix(iFrom));
+};
+template <class Bits, unsigned kStride, std::size_t kWidth>
+inline constexpr PrefixTable<Bits, kStride, kWidth> kPrefix{};
+
+// A set of byte positions of a block: byte i is bit kStride * i.
+template <class Bits, unsigned kStride, std::size_t kWidth>
+class Mask {
+ public:
+  using Word = Bits;
+  // Empty when value-initialized (Mask(), Mask{}); left as it is found
+  // otherwise, so that arrays of masks cost nothing until written.
+  Mask() = default;
+  constexpr explicit Mask(Bits iIn) : iBits(iIn) {}
+
+  // Bytes [0, iBytes), and bytes [iBytes, kWidth); 0 <= iBytes <= kWidth.
+  static Mask Below(std::size_t iBytes) {
+    return Mask(kPrefix<Bits, kStride, kWidth>.aiBits[iBytes]);
   }
-  // Each byte marked when the byte iShift places before it is; iCarry marks
-  // the bytes that precede byte 0. Marks may spill past the block.
-  static Mask Later(Mask iMask, std::size_t iShift, Mask iCarry) {
-    return static_cast<Mask>((iMask << (kStride * iShift)) | iCarry);
+  static Mask From(std::size_t iBytes) { return ~Below(iBytes); }
+
+  // Each byte takes the mark of the byte kBytes before it; the first kBytes
+  // take the last of tmpPrev, the block before.
+  template <unsigned kBytes>
+  Mask Before(Mask tmpPrev) const {
+    return Mask(static_cast<Bits>(
+        ((iBits << (kStride * kBytes)) | (tmpPrev.iBits >> (kStride * (kWidth - kBytes)))) & kAll));
   }
-  // The marks of the last iBytes bytes, moved to the first iBytes: the
-  // carry of Later into the next block.
-  static Mask Tail(Mask iMask, std::size_t iBytes) {
-    return static_cast<Mask>((iMask & Prefix(kWidth)) >> (kStride * (kWidth - iBytes)));
+  Mask operator&(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits & tmpOther.iBits)); }
+  Mask operator|(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits | tmpOther.iBits)); }
+  Mask operator~() const { return Mask(static_cast<Bits>(iBits ^ kAll)); }
+  // The marks of this mask that tmpOther lacks.
+  Mask Without(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits & ~tmpOther.iBits)); }
+  explicit operator bool() const { return iBits != 0; }
+
+  // Of a mask that is not empty: the lowest and the highest byte.
+  std::size_t Lowest() const { return LowestBit(iBits) / kStride; }
+  std::size_t Highest() const { return HighestBit(iBits) / kStride; }
+  // The lowest byte, or kWidth for an empty mask: a mark past the last
+  // byte's stands in for it, so that no branch is needed.
+  std::size_t LowestOrWidth() const {
+    if constexpr (kStride * kWidth < 8 * sizeof(Bits) || kStride > 1) {
+      return (LowestBit(iBits | kPast) + kStride - 1) / kStride;
+    } else {
+      return iBits != 0 ? Lowest() : kWidth;
+    }
   }
-  // Byte index of the lowest and of the highest mark of a non-zero mask.
-  static std::size_t Lowest(Mask iMask) { return LowestBit(iMask) / kStride; }
-  static std::size_t Highest(Mask iMask) { return HighestBit(iMask) / kStride; }
+  std::size_t Count() const {
+    if constexpr (kStride == 8) {
+      // One bit at the bottom of each byte: a multiplication adds them up.
+      return static_cast<std::size_t>((iBits * 0x0101010101010101ULL) >> 56);
+    } else if constexpr (kWidth <= 16) {
+      // Two look-ups beat the shift-and-add sequence when the target has
+      // no popcnt.
+      return static_cast<std::size_t>(kByteCounts.acCount[iBits & 0xFF]) +
+             kByteCounts.acCount[(iBits >> 8) & 0xFF];
+    } else {
+      return BitCount(iBits);
+    }
+  }
+  Mask WithoutLowest() const { return Mask(static_cast<Bits>(iBits & (iBits - 1))); }
+  // The byte of the iIndex-th mark from the lowest (from 0), of a mask with
+  // more than iIndex.
+  std::size_t Nth(std::size_t iIndex) const {
+    Mask tmpRest = *this;
+    for (; iIndex > 0; --iIndex) {
+      tmpRest = tmpRest.WithoutLowest();
+    }
+    return tmpRest.Lowest();
+  }
+
+  // The bytes from the lowest: for (std::size_t iByte : tmpMask).
+  class Iterator {
+   public:
+    explicit Iterator(Mask tmpIn) : tmpRest(tmpIn) {}
+    std::size_t operator*() const { return tmpRest.Lowest(); }
+    Iterator& operator++() {
+      tmpRest = tmpRest.WithoutLowest();
+      return *this;
+    }
+    bool operator!=(const Iterator& tmpOther) const {
+      return tmpRest.iBits != tmpOther.tmpRest.iBits;
+    }
+
+   private:
+    Mask tmpRest;
+  };
+  Iterator begin() const { return Iterator(*this); }
+  Iterator end() const { return Iterator(Mask()); }
+
+ private:
+  static constexpr Bits kAll = kPrefix<Bits, kStride, kWidth>.aiBits[kWidth];
+  static constexpr Bits kPast =
+      Bits{1} << (kStride * kWidth < 8 * sizeof(Bits) ? kStride * kWidth : 8 * sizeof(Bits) - 1);
+  Bits iBits;
 };
 
 // Eight bytes in a word; byte i of the string is byte i of the word on any
-// host, and its mark is bit 8 * i.
-class BlockWord : public MaskOps<std::uint64_t, 8, 8> {
+// host. A lane is bit 0 of its byte, so that lanes add up in place.
+class BlockWord {
  public:
+  static constexpr std::size_t kWidth = 8;
+  using Mask = block::Mask<std::uint64_t, 8, kWidth>;
+
+  class Lanes {
+   public:
+    constexpr explicit Lanes(std::uint64_t iIn = 0) : iFlags(iIn) {}
+    static Lanes All() { return Lanes(kOnes); }
+    // The lanes of bytes [0, iBytes), 0 <= iBytes <= kWidth.
+    static Lanes Below(std::size_t iBytes) {
+      return Lanes(kPrefix<std::uint64_t, 8, 8>.aiBits[iBytes]);
+    }
+    Lanes operator&(Lanes tmpOther) const { return Lanes(iFlags & tmpOther.iFlags); }
+    Lanes operator|(Lanes tmpOther) const { return Lanes(iFlags | tmpOther.iFlags); }
+    Lanes operator~() const { return Lanes(iFlags ^ kOnes); }
+    Lanes Without(Lanes tmpOther) const { return Lanes(iFlags & ~tmpOther.iFlags); }
+    // Each byte's flag becomes that of the byte kBytes before it; the first
+    // kBytes take the last of tmpPrev, the block before.
+    template <unsigned kBytes>
+    Lanes Before(Lanes tmpPrev) const {
+      return Lanes((iFlags << (8 * kBytes)) | (tmpPrev.iFlags >> (64 - 8 * kBytes)));
+    }
+    Mask Bits() const { return Mask(iFlags); }
+
+   private:
+    friend class BlockWord;
+    std::uint64_t iFlags;
+  };
+
+  // Sums of flags over blocks, per lane, added up once at the end.
+  class Tally {
+   public:
+    void Add(Lanes tmpLanes) { iSums += tmpLanes.iFlags; }
+    std::size_t Total() const {
+      const std::uint64_t iPairs =
+          (iSums & 0x00FF00FF00FF00FFULL) + ((iSums >> 8) & 0x00FF00FF00FF00FFULL);
+      return static_cast<std::size_t>((iPairs * 0x0001000100010001ULL) >> 48);
+    }
+
+   private:
+    std::uint64_t iSums = 0;
+  };
+
   explicit BlockWord(const char* pcBytes) {
     std::memcpy(&iWord, pcBytes, sizeof iWord);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     iWord = __builtin_bswap64(iWord);
 #endif
   }
-  Mask Match(char cByte) const {
-    return ZeroBytes(iWord ^ (kOnes * static_cast<unsigned char>(cByte)));
+  Lanes Eq(char cByte) const {
+    return Lanes(ZeroBytes(iWord ^ (kOnes * static_cast<unsigned char>(cByte))));
   }
-  Mask Same(const BlockWord& tmpOther) const { return ZeroBytes(iWord ^ tmpOther.iWord); }
-  static std::size_t Count(Mask iMask) { return static_cast<std::size_t>((iMask * kOnes) >> 56); }
+  Lanes Eq(const BlockWord& tmpOther) const { return Lanes(ZeroBytes(iWord ^ tmpOther.iWord)); }
+  // The block with its bytes from iBytes on made NUL.
+  BlockWord Keep(std::size_t iBytes) const {
+    return BlockWord(iWord & (Lanes::Below(iBytes).iFlags * 0xFF));
+  }
 
  private:
   static constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   static constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  explicit BlockWord(std::uint64_t iIn) : iWord(iIn) {}
   // Bit 8 * i set where byte i of iX is zero; exact, no borrow between bytes.
-  static Mask ZeroBytes(std::uint64_t iX) { return ~(((iX & kLow7) + kLow7) | iX | kLow7) >> 7; }
+  static std::uint64_t ZeroBytes(std::uint64_t iX) {
+    return ~(((iX & kLow7) + kLow7) | iX | kLow7) >> 7;
+  }
   std::uint64_t iWord;
 };
 
 #if HOPWISE_HAVE_SSE2
-// Set bits of every byte value.
-struct BitCounts {
-  unsigned char acCount[256];
-  constexpr BitCounts() : acCount() {
-    for (unsigned iTmp = 0; iTmp < 256; ++iTmp) {
-      acCount[iTmp] = static_cast<unsigned char>((iTmp & 1) + acCount[iTmp / 2]);
-    }
-  }
-};
-inline constexpr BitCounts kBitCounts{};
+// 16 bytes of 0xFF, then 16 of 0: the lanes of the first n bytes start at
+// 16 - n.
+alignas(16) inline constexpr unsigned char kFirstLanes[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// Sixteen bytes in an SSE2 register; the mark of byte i is bit i.
-class BlockSse2 : public MaskOps<std::uint32_t, 1, 16> {
+// Sixteen bytes in an SSE2 register; a lane is a byte of 0xFF or 0.
+class BlockSse2 {
  public:
+  static constexpr std::size_t kWidth = 16;
+  using Mask = block::Mask<std::uint32_t, 1, kWidth>;
+
+  class Lanes {
+   public:
+    explicit Lanes(__m128i vIn = _mm_setzero_si128()) : vFlags(vIn) {}
+    static Lanes All() { return Lanes(_mm_set1_epi8(-1)); }
+    static Lanes Below(std::size_t iBytes) {
+      return Lanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstLanes + 16 - iBytes)));
+    }
+    Lanes operator&(Lanes tmpOther) const { return Lanes(_mm_and_si128(vFlags, tmpOther.vFlags)); }
+    Lanes operator|(Lanes tmpOther) const { return Lanes(_mm_or_si128(vFlags, tmpOther.vFlags)); }
+    Lanes operator~() const { return Lanes(_mm_xor_si128(vFlags, _mm_set1_epi8(-1))); }
+    Lanes Without(Lanes tmpOther) const { return Lanes(_mm_andnot_si128(tmpOther.vFlags, vFlags)); }
+    template <unsigned kBytes>
+    Lanes Before(Lanes tmpPrev) const {
+      return Lanes(_mm_or_si128(_mm_slli_si128(vFlags, kBytes),
+                                _mm_srli_si128(tmpPrev.vFlags, 16 - kBytes)));
+    }
+    Mask Bits() const { return Mask(static_cast<std::uint32_t>(_mm_movemask_epi8(vFlags))); }
+
+   private:
+    friend class BlockSse2;
+    __m128i vFlags;
+  };
+
+  // A set lane is -1: subtracting adds one per lane; at most 255 blocks.
+  class Tally {
+   public:
+    void Add(Lanes tmpLanes) { vSums = _mm_sub_epi8(vSums, tmpLanes.vFlags); }
+    std::size_t Total() const {
+      const __m128i vHalves = _mm_sad_epu8(vSums, _mm_setzero_si128());
+      return static_cast<std::size_t>(_mm_cvtsi128_si32(vHalves) +
+                                      _mm_cvtsi128_si32(_mm_srli_si128(vHalves, 8)));
+    }
+
+   private:
+    __m128i vSums = _mm_setzero_si128();
+  };
+
   explicit BlockSse2(const char* pcBytes)
       : vBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pcBytes))) {}
-  Mask Match(char cByte) const {
-    return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(vBytes, _mm_set1_epi8(cByte))));
+  Lanes Eq(char cByte) const { return Lanes(_mm_cmpeq_epi8(vBytes, _mm_set1_epi8(cByte))); }
+  Lanes Eq(const BlockSse2& tmpOther) const {
+    return Lanes(_mm_cmpeq_epi8(vBytes, tmpOther.vBytes));
   }
-  Mask Same(const BlockSse2& tmpOther) const {
-    return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(vBytes, tmpOther.vBytes)));
-  }
-  static std::size_t Count(Mask iMask) {
-#if defined(__POPCNT__) && (defined(__GNUC__) || defined(__clang__))
-    return static_cast<std::size_t>(__builtin_popcount(iMask));
-#else
-    // Without popcnt in the target, two look-ups beat the shift-and-add
-    // sequence.
-    return static_cast<std::size_t>(kBitCounts.acCount[iMask & 0xFF]) +
-           kBitCounts.acCount[(iMask >> 8) & 0xFF];
-#endif
+  BlockSse2 Keep(std::size_t iBytes) const {
+    return BlockSse2(_mm_and_si128(vBytes, Lanes::Below(iBytes).vFlags));
   }
 
  private:
+  explicit BlockSse2(__m128i vIn) : vBytes(vIn) {}
   __m128i vBytes;
 };
+
 #endif
 
 #if HOPWISE_HAVE_SSE2 && HOPWISE_SIMD

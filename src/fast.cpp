@@ -1,7 +1,8 @@
 // The two conversions, over the scanning primitives of scan.h; the results
-// are those of the literal implementation, byte for byte. They work in
-// place on the caller's bytes, a block at a time, and copy each run that
-// needs no change with fixed-size moves (or one memcpy past 64 bytes).
+// are those of the literal implementation, byte for byte. They read the
+// caller's bytes where they lie, a block at a time, find each input's end
+// and any NUL byte in blocks they load anyway, and copy each run that needs
+// no change with fixed-size moves (or one memcpy past 64 bytes).
 //
 // Abs2Rel, with m base components of which the path shares the first p:
 //   1. the shared part: the common prefix of path and base, found a block at
@@ -9,33 +10,30 @@
 //      they differ is backed out of (a backward scan); where only the number
 //      of separators differs, the separators are skipped and the comparison
 //      goes on from there;
-//   2. the base's components after the shared part are counted (m - p
-//      parent steps; a prepared base looks the count up);
-//   3. the path's rest is trimmed;
-//   4. when the raw length fits, the parent steps and the rest are written:
-//      the rest is looked at for a doubled separator in blocks that overlap
-//      by one byte, then copied whole, or a block at a time with single
-//      separators when it has one; otherwise the doubled separators are
-//      counted to tell the exact length.
+//   2. the base's components after the shared part are counted per lane,
+//      up to the base's end (m - p parent steps; a prepared base looks the
+//      count up);
+//   3. the path's rest is walked to its end, looking for a doubled
+//      separator, and trimmed;
+//   4. the parent steps and the rest are written: the rest whole, or a block
+//      at a time with single separators when it may have a doubled one.
 // Rel2Abs:
-//   1. a leading run of "../" is matched against "../../.." a block at a
-//      time;
-//   2. the names after it are scanned once, in blocks that overlap by three
-//      bytes, for a doubled separator and the first and last ".."
-//      components. Without a ".." they are one run. Otherwise, from each
-//      ".." to the next (found a block at a time, with no search after the
-//      last), the run of names before it is kept, and the ".."
-//      removes the last name kept (found from the run's end a block at a
-//      time) or, when none is left, climbs out of the base;
-//   3. the base without the components climbed out of is found from its end
-//      by counting component starts, then trimmed (a prepared base looks
-//      its end up);
-//   4. when the raw lengths fit, the root, the base part and the runs are
-//      written, each run whole when the names had no doubled separator,
-//      and the result is measured by that; otherwise the doubled separators
-//      are counted to tell the exact length.
+//   1. one walk over the relative path finds its end, whether a separator
+//      is doubled and each ".." component: the run of names since the one
+//      before is kept, and the ".." removes the last name kept (found from
+//      the run's end, a block at a time) or, when none is left, climbs out
+//      of the base;
+//   2. one walk over the base finds its end, the starts of its components
+//      (kept in an array on the stack) and whether a separator is doubled;
+//      the base without the components climbed out of ends where the first
+//      one dropped starts (a prepared base looks that end up);
+//   3. the root, the base part and the runs are written, each whole when
+//      its text has no doubled separator.
+// When the raw lengths do not fit the output, the doubled separators are
+// counted to tell the exact length.
 #include "fast.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "hopwise/hopwise.h"
@@ -45,9 +43,71 @@ namespace hopwise::fast {
 namespace {
 
 using Block = block::ActiveBlock;
+using Text = block::Text<Block>;
 
-// A trimmed range of a text; bSingle when it is known to hold no doubled
-// separator (a prepared base), so that it is written with one copy.
+// Why an input is refused, once its end is known, or 0.
+std::ptrdiff_t Status(const Input& tmpIn, std::size_t iEnd) {
+  if (tmpIn.bTerminated) {
+    return iEnd >= tmpIn.iLimit ? kInputTooLong : 0;
+  }
+  return iEnd < tmpIn.iLimit ? kInputHasNul : 0;
+}
+
+// Copies the first and the last kBytes of iBytes >= kBytes bytes; loaded
+// before they are stored, so that each move is one load and one store.
+template <std::size_t kBytes>
+inline void CopyEnds(char* pcOut, const char* pcIn, std::size_t iBytes) {
+  char acHead[kBytes];
+  char acTail[kBytes];
+  std::memcpy(acHead, pcIn, kBytes);
+  std::memcpy(acTail, pcIn + iBytes - kBytes, kBytes);
+  std::memcpy(pcOut, acHead, kBytes);
+  std::memcpy(pcOut + iBytes - kBytes, acTail, kBytes);
+}
+
+// Copies iBytes bytes with fixed-size moves that overlap, not a call, up
+// to 64 bytes; returns the end of the copy. Only [pcOut, pcOut + iBytes) is
+// written.
+inline char* CopyBytes(char* pcOut, const char* pcIn, std::size_t iBytes) {
+  if (iBytes > 64) {
+    std::memcpy(pcOut, pcIn, iBytes);
+  } else if (iBytes > 32) {
+    CopyEnds<32>(pcOut, pcIn, iBytes);
+  } else if (iBytes >= 16) {
+    CopyEnds<16>(pcOut, pcIn, iBytes);
+  } else if (iBytes >= 8) {
+    CopyEnds<8>(pcOut, pcIn, iBytes);
+  } else if (iBytes >= 4) {
+    CopyEnds<4>(pcOut, pcIn, iBytes);
+  } else if (iBytes > 0) {
+    const char cFirst = pcIn[0];
+    const char cMiddle = pcIn[iBytes / 2];
+    const char cLast = pcIn[iBytes - 1];
+    pcOut[0] = cFirst;
+    pcOut[iBytes / 2] = cMiddle;
+    pcOut[iBytes - 1] = cLast;
+  }
+  return pcOut + iBytes;
+}
+
+// Asks for the first cache lines of an input at once, so that the scans of
+// both inputs wait for memory together, not in turn, and a long base is
+// on its way while the first blocks are looked at. Asking costs nothing
+// where the input is shorter; it reads no memory.
+HOPWISE_SCAN void Prefetch(const Input& tmpIn) {
+#if defined(__GNUC__) || defined(__clang__)
+  const auto iAt = reinterpret_cast<std::uintptr_t>(tmpIn.pc);
+  for (std::uintptr_t iLine = 0; iLine < 4; ++iLine) {
+    __builtin_prefetch(reinterpret_cast<const char*>(iAt + 64 * iLine));
+  }
+#else
+  (void)tmpIn;
+#endif
+}
+HOPWISE_SCAN void Prefetch(const Prepared&) {}
+
+// A range of a text; bSingle when it holds no doubled separator, so that it
+// is written with one copy.
 struct Piece {
   std::size_t iBegin;
   std::size_t iEnd;
@@ -55,40 +115,46 @@ struct Piece {
   std::size_t Raw() const { return iEnd - iBegin; }
 };
 
-template <class P>
-HOPWISE_SCAN Piece Measure(Text tmpText, std::size_t iBegin, std::size_t iEnd) {
-  constexpr char kSep = P::kSeparator;
-  iBegin = block::SkipSeparators<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep);
-  iEnd = block::TrimEnd<Block>(tmpText.pc, tmpText.iLen, iBegin, iEnd, kSep);
-  return {iBegin, iEnd, false};
-}
-
 // The length of a piece once written with single separators. Only asked
 // for when the raw lengths do not fit the output: a result that fits is
 // measured by writing it.
 template <class P>
-HOPWISE_SCAN std::size_t Exact(Text tmpText, const Piece& tmpPiece) {
+std::size_t Exact(const Text& tmpText, const Piece& tmpPiece) {
   return tmpPiece.bSingle ? tmpPiece.Raw()
-                          : tmpPiece.Raw() - block::CountDoubled<Block>(
-                                                 tmpText.pc, tmpText.iLen, tmpPiece.iBegin,
-                                                 tmpPiece.iEnd, P::kSeparator);
+                          : tmpPiece.Raw() - block::CountDoubled(tmpText, tmpPiece.iBegin,
+                                                                 tmpPiece.iEnd, P::kSeparator);
 }
 
 template <class P>
-HOPWISE_SCAN char* Write(char* pcOut, Text tmpText, const Piece& tmpPiece) {
+HOPWISE_SCAN char* Write(char* pcOut, const Text& tmpText, const Piece& tmpPiece) {
   if (tmpPiece.bSingle) {
-    return block::CopyBytes(pcOut, tmpText.pc + tmpPiece.iBegin, tmpPiece.Raw());
+    return CopyBytes(pcOut, tmpText.Data() + tmpPiece.iBegin, tmpPiece.Raw());
   }
-  return block::CopySingle<Block>(pcOut, tmpText.pc, tmpText.iLen, tmpPiece.iBegin, tmpPiece.iEnd,
-                                  P::kSeparator);
+  return block::CopySingle(pcOut, tmpText, tmpPiece.iBegin, tmpPiece.iEnd, P::kSeparator);
+}
+
+// The text a piece is written from: tmpText itself, or, when the text (up
+// to its end iEnd) shares bytes with the output, a copy of the piece in
+// acCopy at the same offsets.
+template <class P>
+Text Source(const Text& tmpText, std::size_t iEnd, const Piece& tmpPiece,
+            char (&acCopy)[P::kCapacity], const char* pcOut, std::size_t iOutSize) {
+  const auto iOut = reinterpret_cast<std::uintptr_t>(pcOut);
+  const auto iIn = reinterpret_cast<std::uintptr_t>(tmpText.Data());
+  if (iOut >= iIn + iEnd + 1 || iIn >= iOut + iOutSize) {
+    return tmpText;
+  }
+  std::memcpy(acCopy + tmpPiece.iBegin, tmpText.Data() + tmpPiece.iBegin, tmpPiece.Raw());
+  return Text(acCopy, tmpPiece.iEnd);
 }
 
 // "../../.." as far as a base can climb, to write any number of parent
-// steps with one copy.
+// steps with one copy; terminated, to be read as a text whose limit, past
+// the terminator, is never met.
 template <class P>
 struct ParentSteps {
   static constexpr std::size_t kMax = P::kCapacity / 2;
-  char acBytes[3 * kMax];
+  char acBytes[3 * kMax + 1];
   constexpr ParentSteps() : acBytes() {
     for (std::size_t iTmp = 0; iTmp < 3 * kMax; ++iTmp) {
       acBytes[iTmp] = iTmp % 3 == 2 ? P::kSeparator : '.';
@@ -98,116 +164,149 @@ struct ParentSteps {
 template <class P>
 constexpr ParentSteps<P> kParentSteps{};
 
-// What a conversion asks of its base, for the base as given and for a
-// prepared one.
+// What Abs2Rel asks of its base, as given and prepared:
 //   Compared: the text the path is compared with;
-//   StepsFrom: the components of that text that start at or after iPos;
-//   Climbed: the base without its last iClimb components, as a piece.
+//   StepsFrom: the components of that text from iPos on, and why the base
+//   is refused (or 0).
+struct Steps {
+  std::size_t iCount;
+  std::ptrdiff_t iStatus;
+};
 template <class P>
-Text Compared(Text tmpBase, Text) {
-  return tmpBase;
+Text Compared(const Input& tmpBase, const Text&) {
+  return Text(tmpBase.pc, tmpBase.iLimit);
 }
 template <class P>
-HOPWISE_SCAN std::size_t StepsFrom(Text, Text tmpCompared, std::size_t iPos) {
-  return block::CountComponents<Block>(tmpCompared.pc, tmpCompared.iLen, iPos, tmpCompared.iLen,
-                                       P::kSeparator);
+HOPWISE_SCAN Steps StepsFrom(const Input& tmpBase, const Text& tmpCompared, std::size_t iPos) {
+  const block::Components tmpCount = block::CountComponents(tmpCompared, iPos, P::kSeparator);
+  return {tmpCount.iCount, Status(tmpBase, tmpCount.iEnd)};
 }
-template <class P>
-HOPWISE_SCAN Piece Climbed(Text tmpBase, std::size_t iClimb) {
-  return Measure<P>(
-      tmpBase, 0,
-      block::ClimbBack<Block>(tmpBase.pc, tmpBase.iLen, 0, tmpBase.iLen, iClimb, P::kSeparator));
+// The prepared text from iSkip on, read as far as its terminator: its
+// limit, past the terminator, is never met.
+Text Normal(const Prepared& tmpBase, std::size_t iSkip) {
+  return Text(tmpBase.pcNorm + iSkip, tmpBase.iNormLen + 1 - iSkip);
 }
-template <class P>
-Text Written(Text tmpBase) {
-  return tmpBase;
-}
-
 // The prepared text starts with a separator; a path that does not is
 // compared with what follows it, so that the layouts match.
 template <class P>
-Text Compared(const Prepared& tmpBase, Text tmpPath) {
-  const bool bLead = tmpPath.iLen > 0 && tmpPath.pc[0] == P::kSeparator;
-  return bLead ? tmpBase.tmpNorm : Text{tmpBase.tmpNorm.pc + 1, tmpBase.tmpNorm.iLen - 1};
+Text Compared(const Prepared& tmpBase, const Text& tmpPath) {
+  return Normal(tmpBase, tmpPath.At(0) == P::kSeparator ? 0 : 1);
 }
 template <class P>
-std::size_t StepsFrom(const Prepared& tmpBase, Text tmpCompared, std::size_t iPos) {
-  const auto iOffset = static_cast<std::size_t>(tmpCompared.pc - tmpBase.tmpNorm.pc);
-  return tmpBase.iComponents - tmpBase.aiBefore[iOffset + iPos];
-}
-template <class P>
-Piece Climbed(const Prepared& tmpBase, std::size_t iClimb) {
-  const std::size_t iKept = iClimb < tmpBase.iComponents ? tmpBase.iComponents - iClimb : 0;
-  return {1, tmpBase.aiEnd[iKept], true};
-}
-template <class P>
-Text Written(const Prepared& tmpBase) {
-  return tmpBase.tmpNorm;
+Steps StepsFrom(const Prepared& tmpBase, const Text& tmpCompared, std::size_t iPos) {
+  const auto iOffset = static_cast<std::size_t>(tmpCompared.Data() - tmpBase.pcNorm);
+  return {tmpBase.iComponents - tmpBase.aiBefore[iOffset + iPos], 0};
 }
 
 template <class P, class Base>
-std::ptrdiff_t Abs2RelWith(Text tmpPath, const Base& tmpBase, char* pcOut, std::size_t iOutSize) {
+std::ptrdiff_t Abs2RelWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
+                           std::size_t iOutSize) {
   constexpr char kSep = P::kSeparator;
-  const Text tmpCmp = Compared<P>(tmpBase, tmpPath);
-  const char* pcA = tmpPath.pc;
-  const char* pcB = tmpCmp.pc;
-  const std::size_t iLenA = tmpPath.iLen;
-  const std::size_t iLenB = tmpCmp.iLen;
+  Prefetch(tmpIn);
+  Prefetch(tmpBase);
+  const Text tmpA(tmpIn.pc, tmpIn.iLimit);
+  const Text tmpB = Compared<P>(tmpBase, tmpA);
 
   // iA and iB are component starts (or ends) in path and base with the
   // same components before them.
   std::size_t iA = 0;
   std::size_t iB = 0;
   for (;;) {
-    const std::size_t iRestA = iLenA - iA;
-    const std::size_t iRestB = iLenB - iB;
-    const std::size_t iSame =
-        block::CommonPrefix<Block>(pcA + iA, pcB + iB, iRestA < iRestB ? iRestA : iRestB);
+    const std::size_t iSame = block::CommonPrefix(tmpA, iA, tmpB, iB);
     const std::size_t iNextA = iA + iSame;
     const std::size_t iNextB = iB + iSame;
-    const bool bEndA = iNextA == iLenA || pcA[iNextA] == kSep;
-    const bool bEndB = iNextB == iLenB || pcB[iNextB] == kSep;
+    const char cA = tmpA.At(iNextA);
+    const char cB = tmpB.At(iNextB);
+    const bool bEndA = cA == kSep || cA == '\0';
+    const bool bEndB = cB == kSep || cB == '\0';
     if (bEndA && bEndB) {
       // One of them is used up; the last component compared is shared.
       iA = iNextA;
       iB = iNextB;
       break;
     }
-    const bool bAtStart = iSame == 0 || pcA[iNextA - 1] == kSep;
-    if (!bAtStart) {
+    if (iSame > 0 && tmpA.At(iNextA - 1) != kSep) {
       // They differ inside a component: it is not shared.
-      const std::size_t iStart = block::ComponentStart<Block>(pcA, iLenA, iA, iNextA, kSep);
+      const std::size_t iStart = block::ComponentStart(tmpA, iA, iNextA, kSep);
       iB += iStart - iA;
       iA = iStart;
       break;
     }
-    if (bEndA == bEndB || iNextA == iLenA || iNextB == iLenB) {
+    if (bEndA == bEndB || cA == '\0' || cB == '\0') {
       // Different names from their first byte, or one path used up.
       iA = iNextA;
       iB = iNextB;
       break;
     }
     // One side has more separators here; skip them and go on.
-    iA = bEndA ? block::SkipSeparators<Block>(pcA, iLenA, iNextA, iLenA, kSep) : iNextA;
-    iB = bEndB ? block::SkipSeparators<Block>(pcB, iLenB, iNextB, iLenB, kSep) : iNextB;
+    iA = bEndA ? block::SkipSeparators(tmpA, iNextA, kSep) : iNextA;
+    iB = bEndB ? block::SkipSeparators(tmpB, iNextB, kSep) : iNextB;
   }
 
-  const std::size_t iSteps = StepsFrom<P>(tmpBase, tmpCmp, iB);
-  const Piece tmpRest = Measure<P>(tmpPath, iA, iLenA);
+  const Steps tmpSteps = StepsFrom<P>(tmpBase, tmpB, iB);
+  const std::size_t iRest = block::SkipSeparators(tmpA, iA, kSep);
+  const block::Extent tmpExtent = block::Walk(tmpA, iRest, kSep);
+  const std::ptrdiff_t iStatus =
+      tmpSteps.iStatus != 0 ? tmpSteps.iStatus : Status(tmpIn, tmpExtent.iEnd);
+  if (iStatus != 0) {
+    return Reject(pcOut, iOutSize, iStatus);
+  }
+  const Piece tmpRest{iRest, block::TrimSeparators(tmpA, iRest, tmpExtent.iEnd, kSep),
+                      !tmpExtent.bDoubled};
+  const std::size_t iSteps = tmpSteps.iCount;
   // No separator after the last parent step when nothing follows.
   const std::size_t iBare = tmpRest.Raw() == 0 && iSteps > 0 ? 1 : 0;
   if (3 * iSteps + tmpRest.Raw() - iBare >= iOutSize) {
     // Only the separators a single-separator copy leaves out can make it fit.
-    const std::size_t iLen = 3 * iSteps + Exact<P>(tmpPath, tmpRest) - iBare;
+    const std::size_t iLen = 3 * iSteps + Exact<P>(tmpA, tmpRest) - iBare;
     if (iLen >= iOutSize) {
       return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
     }
   }
-  block::CopyBytes(pcOut, kParentSteps<P>.acBytes, 3 * iSteps);
+  char acCopy[P::kCapacity];
+  const Text tmpFrom = Source<P>(tmpA, tmpExtent.iEnd, tmpRest, acCopy, pcOut, iOutSize);
+  CopyBytes(pcOut, kParentSteps<P>.acBytes, 3 * iSteps);
   const auto iLen =
-      static_cast<std::size_t>(Write<P>(pcOut + 3 * iSteps, tmpPath, tmpRest) - pcOut) - iBare;
+      static_cast<std::size_t>(Write<P>(pcOut + 3 * iSteps, tmpFrom, tmpRest) - pcOut) - iBare;
   pcOut[iLen] = '\0';
   return static_cast<std::ptrdiff_t>(iLen);
+}
+
+// What Rel2Abs asks of its base, as given and prepared: the base without
+// its last iClimb components, as a piece of a text that ends at iEnd, and
+// why the base is refused (or 0).
+struct Kept {
+  Text tmpText;
+  std::size_t iEnd;
+  Piece tmpPiece;
+  std::ptrdiff_t iStatus;
+};
+template <class P>
+HOPWISE_SCAN Kept Climbed(const Input& tmpBase, std::size_t iClimb) {
+  constexpr char kSep = P::kSeparator;
+  const Text tmpText(tmpBase.pc, tmpBase.iLimit);
+  typename Block::Mask aStarts[P::kCapacity / Block::kWidth + 1];
+  const block::Components tmpCount = block::CountComponents<Block, true>(tmpText, 0, kSep, aStarts);
+  Piece tmpPiece{0, 0, !tmpCount.bDoubled};
+  if (iClimb < tmpCount.iCount) {
+    // From the first component kept to the first one dropped, or the end.
+    const std::size_t iKept = tmpCount.iCount - iClimb;
+    tmpPiece.iBegin = block::StartOf<Block>(aStarts, 0);
+    if (iClimb == 0) {
+      tmpPiece.iEnd = block::TrimSeparators(tmpText, tmpPiece.iBegin, tmpCount.iEnd, kSep);
+    } else {
+      const std::size_t iDropped = block::StartOf<Block>(aStarts, iKept);
+      tmpPiece.iEnd = tmpPiece.bSingle
+                          ? iDropped - 1
+                          : block::TrimSeparators(tmpText, tmpPiece.iBegin, iDropped, kSep);
+    }
+  }
+  return {tmpText, tmpCount.iEnd, tmpPiece, Status(tmpBase, tmpCount.iEnd)};
+}
+template <class P>
+Kept Climbed(const Prepared& tmpBase, std::size_t iClimb) {
+  const std::size_t iKept = iClimb < tmpBase.iComponents ? tmpBase.iComponents - iClimb : 0;
+  return {Normal(tmpBase, 0), tmpBase.iNormLen, {1, tmpBase.aiEnd[iKept], true}, 0};
 }
 
 // A run of names of the relative path that survives.
@@ -217,93 +316,91 @@ struct Run {
 };
 
 template <class P, class Base>
-std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::size_t iOutSize) {
+std::ptrdiff_t Rel2AbsWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
+                           std::size_t iOutSize) {
   constexpr char kSep = P::kSeparator;
-  const char* pcR = tmpRel.pc;
-  const std::size_t iLenR = tmpRel.iLen;
-
-  constexpr std::size_t kPattern = sizeof kParentSteps<P>.acBytes;
-  const std::size_t iRun =
-      block::CommonPrefix<Block>(pcR, kParentSteps<P>.acBytes, iLenR < kPattern ? iLenR : kPattern);
-  std::size_t iClimb = iRun / 3;
-  std::size_t iPos = block::SkipSeparators<Block>(pcR, iLenR, 3 * iClimb, iLenR, kSep);
+  Prefetch(tmpIn);
+  Prefetch(tmpBase);
+  const Text tmpR(tmpIn.pc, tmpIn.iLimit);
 
   // Runs of names between ".." components; each ".." takes the last name
   // kept, or climbs.
   Run aRuns[P::kCapacity / 2 + 1];
   std::size_t iRuns = 0;
-  const std::size_t iNamesEnd = block::TrimEnd<Block>(pcR, iLenR, iPos, iLenR, kSep);
-  const block::RunScan tmpScan = block::ScanRun<Block>(pcR, iLenR, iPos, iNamesEnd, kSep);
-  // A text shorter than a block is not scanned: its ".." is looked for.
-  std::size_t iDotDot = tmpScan.bScanned ? (tmpScan.iDotDot == iNamesEnd ? iLenR : tmpScan.iDotDot)
-                                         : block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
-  // Then every run is copied as it is.
-  const bool bPlain = tmpScan.bScanned && !tmpScan.bDoubled;
-  if (iDotDot == iLenR) {
-    // The usual case: one run of names.
-    if (iNamesEnd > iPos) {
-      aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iNamesEnd)};
+  std::size_t iClimb = 0;
+  std::size_t iNames = 0;
+  // A leading run of "../" is the common prefix with the parent steps,
+  // read where they lie; each climbs.
+  const Text tmpSteps(kParentSteps<P>.acBytes, sizeof kParentSteps<P>.acBytes);
+  iClimb = block::CommonPrefix(tmpR, 0, tmpSteps, 0) / 3;
+  iNames = 3 * iClimb;
+  auto KeepNames = [&](std::size_t iTo) {
+    const std::size_t iBegin = block::SkipSeparators(tmpR, iNames, kSep);
+    const std::size_t iEnd = block::TrimSeparators(tmpR, iBegin, iTo, kSep);
+    if (iEnd > iBegin) {
+      aRuns[iRuns++] = {static_cast<unsigned short>(iBegin), static_cast<unsigned short>(iEnd)};
     }
-  } else {
-    // From one ".." to the next, each found a block at a time from where
-    // the last one ended; the run of names before it is kept, and the ".."
-    // then takes the last name kept (found a block at a time from its end)
-    // or, when none is left, climbs.
-    for (;;) {
-      const std::size_t iStop = block::TrimEnd<Block>(pcR, iLenR, iPos, iDotDot, kSep);
-      if (iStop > iPos) {
-        aRuns[iRuns++] = {static_cast<unsigned short>(iPos), static_cast<unsigned short>(iStop)};
-      }
-      if (iDotDot == iLenR) {
-        break;
-      }
-      if (iRuns == 0) {
-        ++iClimb;
-      } else {
-        Run& tmpLast = aRuns[iRuns - 1];
-        const std::size_t iName =
-            block::ComponentStart<Block>(pcR, iLenR, tmpLast.iBegin, tmpLast.iEnd, kSep);
-        const std::size_t iKept = block::TrimEnd<Block>(pcR, iLenR, tmpLast.iBegin, iName, kSep);
-        if (iKept == tmpLast.iBegin) {
-          --iRuns;
+  };
+  const block::Extent tmpExtent =
+      block::ForEachDotDot(tmpR, iNames, kSep, [&](std::size_t iDotDot) {
+        KeepNames(iDotDot);
+        if (iRuns == 0) {
+          ++iClimb;
         } else {
-          tmpLast.iEnd = static_cast<unsigned short>(iKept);
+          Run& tmpLast = aRuns[iRuns - 1];
+          const std::size_t iName = block::ComponentStart(tmpR, tmpLast.iBegin, tmpLast.iEnd, kSep);
+          const std::size_t iKept = block::TrimSeparators(tmpR, tmpLast.iBegin, iName, kSep);
+          if (iKept == tmpLast.iBegin) {
+            --iRuns;
+          } else {
+            tmpLast.iEnd = static_cast<unsigned short>(iKept);
+          }
         }
-      }
-      iPos = block::SkipSeparators<Block>(pcR, iLenR, iDotDot + 2, iLenR, kSep);
-      // The scan knows the last "..": after it no search is needed.
-      iDotDot = tmpScan.bScanned && iDotDot == tmpScan.iLastDotDot
-                    ? iLenR
-                    : block::FindDotDot<Block>(pcR, iLenR, iPos, iLenR, kSep);
-    }
+        iNames = iDotDot + 2;
+      });
+  KeepNames(tmpExtent.iEnd);
+
+  const Kept tmpKept = Climbed<P>(tmpBase, iClimb);
+  const std::ptrdiff_t iStatus =
+      tmpKept.iStatus != 0 ? tmpKept.iStatus : Status(tmpIn, tmpExtent.iEnd);
+  if (iStatus != 0) {
+    return Reject(pcOut, iOutSize, iStatus);
   }
   auto RunPiece = [&](std::size_t iIndex) {
-    return Piece{aRuns[iIndex].iBegin, aRuns[iIndex].iEnd, bPlain};
+    return Piece{aRuns[iIndex].iBegin, aRuns[iIndex].iEnd, !tmpExtent.bDoubled};
   };
   std::size_t iNamesRaw = iRuns > 0 ? iRuns - 1 : 0;
   for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {
     iNamesRaw += RunPiece(iTmp).Raw();
   }
-
-  const Piece tmpKept = Climbed<P>(tmpBase, iClimb);
+  const Piece& tmpBasePart = tmpKept.tmpPiece;
   // A trimmed piece is empty exactly when its single-separator copy is.
-  const bool bJoin = tmpKept.Raw() > 0 && iNamesRaw > 0;
+  const bool bJoin = tmpBasePart.Raw() > 0 && iNamesRaw > 0;
   const std::size_t iFixed = std::size_t{P::kRooted ? 1U : 0U} + (bJoin ? 1U : 0U);
-  if (iFixed + tmpKept.Raw() + iNamesRaw >= iOutSize) {
+  if (iFixed + tmpBasePart.Raw() + iNamesRaw >= iOutSize) {
     // Only the separators a single-separator copy leaves out can make it fit.
-    std::size_t iLen = iFixed + Exact<P>(Written<P>(tmpBase), tmpKept) + iNamesRaw;
+    std::size_t iLen = iFixed + Exact<P>(tmpKept.tmpText, tmpBasePart) + iNamesRaw;
     for (std::size_t iTmp = 0; iTmp < iRuns; ++iTmp) {
-      iLen -= RunPiece(iTmp).Raw() - Exact<P>(tmpRel, RunPiece(iTmp));
+      iLen -= RunPiece(iTmp).Raw() - Exact<P>(tmpR, RunPiece(iTmp));
     }
     if (iLen >= iOutSize) {
       return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
     }
   }
+  char acBaseCopy[P::kCapacity];
+  char acRelCopy[P::kCapacity];
+  const Text tmpBaseFrom =
+      Source<P>(tmpKept.tmpText, tmpKept.iEnd, tmpBasePart, acBaseCopy, pcOut, iOutSize);
+  const Text tmpRelFrom =
+      iRuns == 0
+          ? tmpR
+          : Source<P>(tmpR, tmpExtent.iEnd, Piece{aRuns[0].iBegin, aRuns[iRuns - 1].iEnd, false},
+                      acRelCopy, pcOut, iOutSize);
   char* pcTo = pcOut;
   if (P::kRooted) {
     *pcTo++ = kSep;
   }
-  pcTo = Write<P>(pcTo, Written<P>(tmpBase), tmpKept);
+  pcTo = Write<P>(pcTo, tmpBaseFrom, tmpBasePart);
   if (bJoin) {
     *pcTo++ = kSep;
   }
@@ -311,7 +408,7 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
     if (iTmp > 0) {
       *pcTo++ = kSep;
     }
-    pcTo = Write<P>(pcTo, tmpRel, RunPiece(iTmp));
+    pcTo = Write<P>(pcTo, tmpRelFrom, RunPiece(iTmp));
   }
   *pcTo = '\0';
   return pcTo - pcOut;
@@ -320,27 +417,31 @@ std::ptrdiff_t Rel2AbsWith(Text tmpRel, const Base& tmpBase, char* pcOut, std::s
 }  // namespace
 
 template <class P>
-std::ptrdiff_t Abs2Rel(Text tmpPath, Text tmpBase, char* pcOut, std::size_t iOutSize) {
+std::ptrdiff_t Abs2Rel(const Input& tmpPath, const Input& tmpBase, char* pcOut,
+                       std::size_t iOutSize) {
   return Abs2RelWith<P>(tmpPath, tmpBase, pcOut, iOutSize);
 }
 template <class P>
-std::ptrdiff_t Abs2Rel(Text tmpPath, const Prepared& tmpBase, char* pcOut, std::size_t iOutSize) {
+std::ptrdiff_t Abs2Rel(const Input& tmpPath, const Prepared& tmpBase, char* pcOut,
+                       std::size_t iOutSize) {
   return Abs2RelWith<P>(tmpPath, tmpBase, pcOut, iOutSize);
 }
 template <class P>
-std::ptrdiff_t Rel2Abs(Text tmpPath, Text tmpBase, char* pcOut, std::size_t iOutSize) {
+std::ptrdiff_t Rel2Abs(const Input& tmpPath, const Input& tmpBase, char* pcOut,
+                       std::size_t iOutSize) {
   return Rel2AbsWith<P>(tmpPath, tmpBase, pcOut, iOutSize);
 }
 template <class P>
-std::ptrdiff_t Rel2Abs(Text tmpPath, const Prepared& tmpBase, char* pcOut, std::size_t iOutSize) {
+std::ptrdiff_t Rel2Abs(const Input& tmpPath, const Prepared& tmpBase, char* pcOut,
+                       std::size_t iOutSize) {
   return Rel2AbsWith<P>(tmpPath, tmpBase, pcOut, iOutSize);
 }
 
-#define HOPWISE_FAST_PROFILE(P)                                                  \
-  template std::ptrdiff_t Abs2Rel<P>(Text, Text, char*, std::size_t);            \
-  template std::ptrdiff_t Abs2Rel<P>(Text, const Prepared&, char*, std::size_t); \
-  template std::ptrdiff_t Rel2Abs<P>(Text, Text, char*, std::size_t);            \
-  template std::ptrdiff_t Rel2Abs<P>(Text, const Prepared&, char*, std::size_t);
+#define HOPWISE_FAST_PROFILE(P)                                                          \
+  template std::ptrdiff_t Abs2Rel<P>(const Input&, const Input&, char*, std::size_t);    \
+  template std::ptrdiff_t Abs2Rel<P>(const Input&, const Prepared&, char*, std::size_t); \
+  template std::ptrdiff_t Rel2Abs<P>(const Input&, const Input&, char*, std::size_t);    \
+  template std::ptrdiff_t Rel2Abs<P>(const Input&, const Prepared&, char*, std::size_t);
 HOPWISE_FAST_PROFILE(Posix)
 HOPWISE_FAST_PROFILE(Win32)
 #undef HOPWISE_FAST_PROFILE

@@ -11,164 +11,109 @@ namespace {
 
 using fast::Reject;
 
-// 0 when a view can be a path string of profile P, or why it cannot.
+// A terminated string, bounded by the capacity.
 template <class P>
-std::ptrdiff_t Check(std::string_view sView) {
-  if (sView.size() >= P::kCapacity) {
+fast::Input Terminated(const char* pcIn) {
+  return {pcIn, P::kCapacity, true};
+}
+// A view, shorter than the capacity.
+fast::Input Bytes(std::string_view sView) { return {sView.data(), sView.size(), false}; }
+
+// Why the length forms refuse their inputs on length alone, the base's
+// reason first, or 0. A NUL byte is looked for by the conversions' own
+// scans, except in a base beside a path that is too long.
+template <class P>
+std::ptrdiff_t CheckLengths(std::string_view sPath, std::string_view sBase) {
+  if (sBase.size() >= P::kCapacity) {
     return kInputTooLong;
   }
-  return block::HasByte<block::ActiveBlock>(sView.data(), sView.size(), '\0') ? kInputHasNul : 0;
-}
-
-bool Overlaps(const char* pcOut, std::size_t iOutSize, const char* pcIn, std::size_t iInSize) {
-  const auto iOut = reinterpret_cast<std::uintptr_t>(pcOut);
-  const auto iIn = reinterpret_cast<std::uintptr_t>(pcIn);
-  return iOut < iIn + iInSize && iIn < iOut + iOutSize;
-}
-
-// An input as a text: the caller's bytes, or a copy of them in acCopy when
-// they share bytes with the output, which is written only after every
-// input has been read.
-template <class P>
-fast::Text Hold(std::string_view sView, char (&acCopy)[P::kCapacity], const char* pcOut,
-                std::size_t iOutSize) {
-  if (sView.empty()) {
-    return {"", 0};
+  if (sPath.size() >= P::kCapacity) {
+    const bool bNul = !sBase.empty() && std::memchr(sBase.data(), '\0', sBase.size()) != nullptr;
+    return bNul ? kInputHasNul : kInputTooLong;
   }
-  if (Overlaps(pcOut, iOutSize, sView.data(), sView.size())) {
-    std::memcpy(acCopy, sView.data(), sView.size());
-    return {acCopy, sView.size()};
-  }
-  return {sView.data(), sView.size()};
+  return 0;
 }
-
-// A terminated string of at most capacity - 1 bytes as a view, never read
-// past the capacity; false when it is longer.
-template <class P>
-bool Bound(const char* pcIn, std::string_view& sView) {
-  const std::size_t iLen = strnlen(pcIn, P::kCapacity);
-  sView = std::string_view(pcIn, iLen);
-  return iLen < P::kCapacity;
-}
-
-// A conversion of two inputs once they are checked.
-template <class P, class Fn>
-std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, char* pcOut,
-                       std::size_t iOutSize, Fn fnConvert) {
-  char acPath[P::kCapacity];
-  char acBase[P::kCapacity];
-  const fast::Text tmpPath = Hold<P>(sPath, acPath, pcOut, iOutSize);
-  const fast::Text tmpBase = Hold<P>(sBase, acBase, pcOut, iOutSize);
-  return fnConvert(tmpPath, tmpBase, pcOut, iOutSize);
-}
-
-// The sized forms: terminated strings, each bounded by the capacity.
-template <class P, class Fn>
-std::ptrdiff_t ConvertTerminated(const char* pcPath, const char* pcBase, char* pcOut,
-                                 std::size_t iOutSize, Fn fnConvert) {
-  std::string_view sPath;
-  std::string_view sBase;
-  if (!Bound<P>(pcPath, sPath) || !Bound<P>(pcBase, sBase)) {
-    return Reject(pcOut, iOutSize, kInputTooLong);
-  }
-  return Convert<P>(sPath, sBase, pcOut, iOutSize, fnConvert);
-}
-
-// The length forms: the path is checked first, then the base.
-template <class P, class Fn>
-std::ptrdiff_t ConvertViews(std::string_view sPath, std::string_view sBase, char* pcOut,
-                            std::size_t iOutSize, Fn fnConvert) {
-  std::ptrdiff_t iCheck = Check<P>(sPath);
-  if (iCheck == 0) {
-    iCheck = Check<P>(sBase);
-  }
-  if (iCheck != 0) {
-    return Reject(pcOut, iOutSize, iCheck);
-  }
-  return Convert<P>(sPath, sBase, pcOut, iOutSize, fnConvert);
-}
-
-// A conversion against a prepared base whose status is iStatus.
-template <class P, class Fn>
-std::ptrdiff_t ConvertPrepared(std::ptrdiff_t iStatus, const fast::Prepared& tmpBase,
-                               std::string_view sPath, char* pcOut, std::size_t iOutSize,
-                               Fn fnConvert) {
-  const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : Check<P>(sPath);
-  if (iCheck != 0) {
-    return Reject(pcOut, iOutSize, iCheck);
-  }
-  char acPath[P::kCapacity];
-  return fnConvert(Hold<P>(sPath, acPath, pcOut, iOutSize), tmpBase, pcOut, iOutSize);
-}
-
-template <class P>
-constexpr std::ptrdiff_t (*kAbs2Rel)(fast::Text, fast::Text, char*, std::size_t) = fast::Abs2Rel<P>;
-template <class P>
-constexpr std::ptrdiff_t (*kRel2Abs)(fast::Text, fast::Text, char*, std::size_t) = fast::Rel2Abs<P>;
-template <class P>
-constexpr std::ptrdiff_t (*kAbs2RelPrepared)(fast::Text, const fast::Prepared&, char*,
-                                             std::size_t) = fast::Abs2Rel<P>;
-template <class P>
-constexpr std::ptrdiff_t (*kRel2AbsPrepared)(fast::Text, const fast::Prepared&, char*,
-                                             std::size_t) = fast::Rel2Abs<P>;
 
 }  // namespace
-
-template <class P>
-std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
-                       const char* pcCurrDir) {
-  return ConvertTerminated<P>(pcAbsPath, pcCurrDir, pcRelPath, iOutSize, kAbs2Rel<P>);
-}
-
-template <class P>
-std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
-                       const char* pcCurrDir) {
-  return ConvertTerminated<P>(pcRelPath, pcCurrDir, pcAbsPath, iOutSize, kRel2Abs<P>);
-}
 
 // The three-pointer forms trust their output to be a buffer of the working
 // capacity, as every caller of them provides.
 template <class P>
 char* Abs2Rel(char* pcAbsPath, char* pcRelPath, char* pcCurrDir) {
-  Abs2Rel<P>(pcAbsPath, pcRelPath, P::kCapacity, pcCurrDir);
+  fast::Abs2Rel<P>(Terminated<P>(pcAbsPath), Terminated<P>(pcCurrDir), pcRelPath, P::kCapacity);
   return pcRelPath;
 }
 
 template <class P>
 char* Rel2Abs(char* pcRelPath, char* pcAbsPath, char* pcCurrDir) {
-  Rel2Abs<P>(pcRelPath, pcAbsPath, P::kCapacity, pcCurrDir);
+  fast::Rel2Abs<P>(Terminated<P>(pcRelPath), Terminated<P>(pcCurrDir), pcAbsPath, P::kCapacity);
   return pcAbsPath;
+}
+
+template <class P>
+std::ptrdiff_t Abs2Rel(const char* pcAbsPath, char* pcRelPath, std::size_t iOutSize,
+                       const char* pcCurrDir) {
+  return fast::Abs2Rel<P>(Terminated<P>(pcAbsPath), Terminated<P>(pcCurrDir), pcRelPath, iOutSize);
+}
+
+template <class P>
+std::ptrdiff_t Rel2Abs(const char* pcRelPath, char* pcAbsPath, std::size_t iOutSize,
+                       const char* pcCurrDir) {
+  return fast::Rel2Abs<P>(Terminated<P>(pcRelPath), Terminated<P>(pcCurrDir), pcAbsPath, iOutSize);
 }
 
 template <class P>
 std::ptrdiff_t Abs2Rel(std::string_view sAbsPath, char* pcRelPath, std::size_t iOutSize,
                        std::string_view sCurrDir) {
-  return ConvertViews<P>(sAbsPath, sCurrDir, pcRelPath, iOutSize, kAbs2Rel<P>);
+  const std::ptrdiff_t iCheck = CheckLengths<P>(sAbsPath, sCurrDir);
+  return iCheck != 0 ? Reject(pcRelPath, iOutSize, iCheck)
+                     : fast::Abs2Rel<P>(Bytes(sAbsPath), Bytes(sCurrDir), pcRelPath, iOutSize);
 }
 
 template <class P>
 std::ptrdiff_t Rel2Abs(std::string_view sRelPath, char* pcAbsPath, std::size_t iOutSize,
                        std::string_view sCurrDir) {
-  return ConvertViews<P>(sRelPath, sCurrDir, pcAbsPath, iOutSize, kRel2Abs<P>);
+  const std::ptrdiff_t iCheck = CheckLengths<P>(sRelPath, sCurrDir);
+  return iCheck != 0 ? Reject(pcAbsPath, iOutSize, iCheck)
+                     : fast::Rel2Abs<P>(Bytes(sRelPath), Bytes(sCurrDir), pcAbsPath, iOutSize);
 }
 
 // The base is copied, then written once more with single separators after
 // one leading separator; the component boundaries of that form are what
 // the conversions look up.
 template <class P>
-BaseDir<P>::BaseDir(std::string_view sCurrDir) noexcept : iStatus(Check<P>(sCurrDir)) {
+BaseDir<P>::BaseDir(std::string_view sCurrDir) noexcept
+    : iStatus(sCurrDir.size() >= P::kCapacity ? kInputTooLong : 0) {
   using Block = block::ActiveBlock;
   constexpr char kSep = P::kSeparator;
   acNorm[0] = kSep;
   iNormLen = 1;
-  if (iStatus == 0 && !sCurrDir.empty()) {
-    iLen = sCurrDir.size();
-    std::memcpy(acBase, sCurrDir.data(), iLen);
-    const std::size_t iBegin = block::SkipSeparators<Block>(acBase, iLen, 0, iLen, kSep);
-    const std::size_t iEnd = block::TrimEnd<Block>(acBase, iLen, iBegin, iLen, kSep);
-    iNormLen = static_cast<std::size_t>(
-        block::CopySingle<Block>(acNorm + 1, acBase, iLen, iBegin, iEnd, kSep) - acNorm);
+  if (iStatus == 0) {
+    typename Block::Mask aStarts[P::kCapacity / Block::kWidth + 1];
+    const block::Text<Block> tmpText(sCurrDir.data(), sCurrDir.size());
+    const block::Components tmpCount =
+        block::CountComponents<Block, true>(tmpText, 0, kSep, aStarts);
+    if (tmpCount.iEnd < sCurrDir.size()) {
+      iStatus = kInputHasNul;
+    } else {
+      iLen = sCurrDir.size();
+      if (iLen > 0) {
+        std::memcpy(acBase, sCurrDir.data(), iLen);
+      }
+      for (std::size_t iBlock = 0; iBlock <= iLen / Block::kWidth; ++iBlock) {
+        for (std::size_t iByte : aStarts[iBlock]) {
+          if (iNormLen > 1) {
+            acNorm[iNormLen++] = kSep;
+          }
+          for (std::size_t iAt = iBlock * Block::kWidth + iByte; iAt < iLen && acBase[iAt] != kSep;
+               ++iAt) {
+            acNorm[iNormLen++] = acBase[iAt];
+          }
+        }
+      }
+    }
   }
+  acNorm[iNormLen] = '\0';
   aiEnd[0] = 1;
   for (std::size_t iTmp = 0; iTmp <= iNormLen; ++iTmp) {
     aiBefore[iTmp] = static_cast<unsigned char>(iComponents);
@@ -186,15 +131,27 @@ BaseDir<P>::BaseDir(std::string_view sCurrDir) noexcept : iStatus(Check<P>(sCurr
 template <class P>
 std::ptrdiff_t BaseDir<P>::Abs2Rel(std::string_view sAbsPath, char* pcRelPath,
                                    std::size_t iOutSize) const noexcept {
-  const fast::Prepared tmpBase{{acNorm, iNormLen}, iComponents, aiEnd, aiBefore};
-  return ConvertPrepared<P>(iStatus, tmpBase, sAbsPath, pcRelPath, iOutSize, kAbs2RelPrepared<P>);
+  const std::ptrdiff_t iCheck = iStatus != 0                      ? iStatus
+                                : sAbsPath.size() >= P::kCapacity ? kInputTooLong
+                                                                  : 0;
+  if (iCheck != 0) {
+    return Reject(pcRelPath, iOutSize, iCheck);
+  }
+  const fast::Prepared tmpBase{acNorm, iNormLen, iComponents, aiEnd, aiBefore};
+  return fast::Abs2Rel<P>(Bytes(sAbsPath), tmpBase, pcRelPath, iOutSize);
 }
 
 template <class P>
 std::ptrdiff_t BaseDir<P>::Rel2Abs(std::string_view sRelPath, char* pcAbsPath,
                                    std::size_t iOutSize) const noexcept {
-  const fast::Prepared tmpBase{{acNorm, iNormLen}, iComponents, aiEnd, aiBefore};
-  return ConvertPrepared<P>(iStatus, tmpBase, sRelPath, pcAbsPath, iOutSize, kRel2AbsPrepared<P>);
+  const std::ptrdiff_t iCheck = iStatus != 0                      ? iStatus
+                                : sRelPath.size() >= P::kCapacity ? kInputTooLong
+                                                                  : 0;
+  if (iCheck != 0) {
+    return Reject(pcAbsPath, iOutSize, iCheck);
+  }
+  const fast::Prepared tmpBase{acNorm, iNormLen, iComponents, aiEnd, aiBefore};
+  return fast::Rel2Abs<P>(Bytes(sRelPath), tmpBase, pcAbsPath, iOutSize);
 }
 
 #define HOPWISE_INSTANTIATE_PROFILE(P)                                                        \

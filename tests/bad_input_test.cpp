@@ -153,9 +153,9 @@ TEST(BadInput, SizedOutputMayBeAnInput) {
 }
 
 // The forms that take views refuse an input longer than capacity - 1 bytes
-// or holding a NUL byte, with the reason and "": the length form looks at
-// the path before the base, a prepared base at itself when it is built, and
-// then refuses every conversion with that reason.
+// or holding a NUL byte, with the reason and "": when both are refused, the
+// base's reason, as a prepared base, which looks at itself when it is
+// built, refuses every conversion with its reason.
 TEST(BadInput, ViewsTable) {
   using hopwise::kInputHasNul;
   using hopwise::test::Form;
@@ -175,8 +175,12 @@ TEST(BadInput, ViewsTable) {
       {"NUL in the path", kL, "/a\0b"s, "/a", kInputHasNul},
       {"NUL in the base", kL, "/a/b", "/a\0"s, kInputHasNul},
       {"NUL as the whole path", kL, "\0"s, "/", kInputHasNul},
-      {"path too long and base with NUL: the path first", kL, sLong, "/\0"s, kInputTooLong},
-      {"path with NUL and base too long: the path first", kL, "\0"s, sLong, kInputHasNul},
+      {"path too long and base with NUL: the base first", kL, sLong, "/\0"s, kInputHasNul},
+      {"path with NUL and base too long: the base first", kL, "\0"s, sLong, kInputTooLong},
+      {"a 600-byte base, the path with NUL", kL, "a\0b"s, std::string(600, 'a'), kInputTooLong},
+      {"the same, prepared", kB, "a\0b"s, std::string(600, 'a'), kInputTooLong},
+      {"a base with NUL, a 700-byte path", kL, std::string(700, 'a'), "x\0"s, kInputHasNul},
+      {"the same, prepared", kB, std::string(700, 'a'), "x\0"s, kInputHasNul},
       {"capacity - 1 bytes fit", kL, sLongest, "/", static_cast<std::ptrdiff_t>(sLongest.size())},
       {"a prepared base with NUL", kB, "/a", "/a\0b"s, kInputHasNul},
       {"a prepared base too long, the path with NUL", kB, "\0"s, sLong, kInputTooLong},

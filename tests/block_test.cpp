@@ -1,8 +1,10 @@
 // Every scanning primitive of scan.h, for every block type this machine can
 // run, against a byte loop: every text length from 0 to 64, the text at
-// every offset within a block, ranges starting and ending anywhere. Texts
-// sit at the very end of a heap block, so a sanitizer build catches any
-// read past them.
+// every offset within a block, read as bytes with a length, as a
+// terminated string and cut short by its limit, over ranges starting and
+// ending anywhere. Texts sit at the very end of a heap block, so a
+// sanitizer build catches any read past them; on POSIX, texts also end
+// right before, and start right after, a page that may not be read.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,28 +12,38 @@
 #include <string>
 #include <vector>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define HOPWISE_TEST_GUARD_PAGES 1
+#else
+#define HOPWISE_TEST_GUARD_PAGES 0
+#endif
+
 #include "scan.h"
 
 namespace {
 
 using hopwise::block::BlockWord;
+using hopwise::block::Text;
 
 constexpr char kSep = '/';
 
-// Byte loops, one per primitive.
-std::size_t LoopCommonPrefix(const char* pcA, const char* pcB, std::size_t iLimit) {
-  std::size_t iPos = 0;
-  while (iPos < iLimit && pcA[iPos] == pcB[iPos]) {
+// Byte loops, one per primitive, over the bytes a text holds up to its end.
+std::size_t LoopCommonPrefix(const std::string& sA, std::size_t iA, const std::string& sB,
+                             std::size_t iB) {
+  std::size_t iSame = 0;
+  while (iA + iSame < sA.size() && iB + iSame < sB.size() && sA[iA + iSame] == sB[iB + iSame]) {
+    ++iSame;
+  }
+  return iSame;
+}
+
+std::size_t LoopSkip(const std::string& sText, std::size_t iPos) {
+  while (iPos < sText.size() && sText[iPos] == kSep) {
     ++iPos;
   }
   return iPos;
-}
-
-std::size_t LoopSkip(const std::string& sText, std::size_t iBegin, std::size_t iEnd) {
-  while (iBegin < iEnd && sText[iBegin] == kSep) {
-    ++iBegin;
-  }
-  return iBegin;
 }
 
 std::size_t LoopComponentStart(const std::string& sText, std::size_t iBegin, std::size_t iPos) {
@@ -60,38 +72,27 @@ std::vector<std::size_t> LoopStarts(const std::string& sText, std::size_t iBegin
   return iStarts;
 }
 
-std::size_t LoopClimbBack(const std::string& sText, std::size_t iBegin, std::size_t iEnd,
-                          std::size_t iClimb) {
-  const auto iStarts = LoopStarts(sText, iBegin, iEnd);
-  if (iClimb == 0) {
-    return iEnd;
-  }
-  return iClimb > iStarts.size() ? iBegin : iStarts[iStarts.size() - iClimb];
-}
-
-std::size_t LoopFindDotDot(const std::string& sText, std::size_t iBegin, std::size_t iEnd) {
-  for (std::size_t iStart : LoopStarts(sText, iBegin, iEnd)) {
-    if (iStart + 2 <= iEnd && sText.compare(iStart, 2, "..") == 0 &&
-        (iStart + 2 == iEnd || sText[iStart + 2] == kSep)) {
-      return iStart;
+std::vector<std::size_t> LoopDotDots(const std::string& sText) {
+  std::vector<std::size_t> iFound;
+  for (std::size_t iStart : LoopStarts(sText, 0, sText.size())) {
+    if (sText.compare(iStart, 2, "..") == 0 &&
+        (iStart + 2 == sText.size() || sText[iStart + 2] == kSep)) {
+      iFound.push_back(iStart);
     }
   }
-  return iEnd;
-}
-
-std::size_t LoopFindLastDotDot(const std::string& sText, std::size_t iBegin, std::size_t iEnd) {
-  std::size_t iLast = iEnd;
-  for (std::size_t iStart : LoopStarts(sText, iBegin, iEnd)) {
-    if (iStart + 2 <= iEnd && sText.compare(iStart, 2, "..") == 0 &&
-        (iStart + 2 == iEnd || sText[iStart + 2] == kSep)) {
-      iLast = iStart;
-    }
-  }
-  return iLast;
+  return iFound;
 }
 
 bool LoopIsDoubled(const std::string& sText, std::size_t iBegin, std::size_t iPos) {
   return iPos > iBegin && sText[iPos] == kSep && sText[iPos - 1] == kSep;
+}
+
+std::size_t LoopCountDoubled(const std::string& sText, std::size_t iBegin, std::size_t iEnd) {
+  std::size_t iCount = 0;
+  for (std::size_t iPos = iBegin; iPos < iEnd; ++iPos) {
+    iCount += LoopIsDoubled(sText, iBegin, iPos) ? 1U : 0U;
+  }
+  return iCount;
 }
 
 // Whether a text holds no NUL byte and no separator right before a
@@ -116,13 +117,13 @@ std::string LoopSingle(const std::string& sText, std::size_t iBegin, std::size_t
   return sOut;
 }
 
-// A copy of a text at a chosen offset from an aligned heap block that ends
-// right after the text.
+// A copy of some bytes at a chosen offset from an aligned heap block that
+// ends right after them.
 class Placed {
  public:
-  Placed(const std::string& sText, std::size_t iOffset)
-      : pcBlock(new char[iOffset + sText.size()]), pcText(pcBlock + iOffset) {
-    std::memcpy(pcText, sText.data(), sText.size());
+  Placed(const std::string& sBytes, std::size_t iOffset)
+      : pcBlock(new char[iOffset + sBytes.size()]), pcText(pcBlock + iOffset) {
+    std::memcpy(pcText, sBytes.data(), sBytes.size());
   }
   ~Placed() { delete[] pcBlock; }
   Placed(const Placed&) = delete;
@@ -134,16 +135,23 @@ class Placed {
   char* pcText;
 };
 
-// Texts dense in separators, full stops and "..", random but fixed.
-std::string RandomText(std::mt19937& tmpRandom, std::size_t iLen) {
-  static const char kBytes[] = {'/', '/', '/', '.', '.', '.', 'a', 'b', '\0', '\xff'};
+// Texts dense in separators, full stops and "..", random but fixed; with
+// bNul, a NUL byte somewhere.
+std::string RandomText(std::mt19937& tmpRandom, std::size_t iLen, bool bNul = false) {
+  static const char kBytes[] = {'/', '/', '/', '.', '.', '.', 'a', 'b', '\xff'};
   std::uniform_int_distribution<std::size_t> tmpPick(0, sizeof kBytes - 1);
   std::string sText(iLen, 'a');
   for (char& cTmp : sText) {
     cTmp = kBytes[tmpPick(tmpRandom)];
   }
+  if (bNul && iLen > 0) {
+    sText[std::uniform_int_distribution<std::size_t>(0, iLen - 1)(tmpRandom)] = '\0';
+  }
   return sText;
 }
+
+// The bytes a text holds: up to its first NUL.
+std::string UpToNul(const std::string& sBytes) { return sBytes.substr(0, sBytes.find('\0')); }
 
 template <class B>
 class Primitives : public ::testing::Test {};
@@ -155,32 +163,34 @@ using BlockTypes = ::testing::Types<BlockWord>;
 #endif
 TYPED_TEST_SUITE(Primitives, BlockTypes);
 
-// Calls fnCheck(sText, pcText, iBegin, iEnd) for texts of every length up
-// to 64 at every offset in a block, over ranges that start and end near the
-// ends, near block boundaries and at random.
+// Calls fnCheck(sText, tmpText) for random texts of every length up to 64
+// at every offset in a block, each read three ways: as bytes with their
+// length, as a terminated string (a limit far past it) and cut short by a
+// limit inside it. sText is what the Text holds up to its end.
 template <class B, class Fn>
-void ForEveryRange(unsigned iSeed, Fn fnCheck) {
+void ForEveryText(unsigned iSeed, Fn fnCheck) {
   std::mt19937 tmpRandom(iSeed);
   for (std::size_t iLen = 0; iLen <= 64; ++iLen) {
     for (std::size_t iOffset = 0; iOffset < B::kWidth; ++iOffset) {
       for (int iText = 0; iText < 3; ++iText) {
-        const std::string sText = RandomText(tmpRandom, iLen);
-        const Placed tmpPlaced(sText, iOffset);
-        std::uniform_int_distribution<std::size_t> tmpPos(0, iLen);
-        std::vector<std::pair<std::size_t, std::size_t>> tmpRanges = {{0, iLen}};
-        for (std::size_t iEdge = 1; iEdge <= 3 && iEdge <= iLen; ++iEdge) {
-          tmpRanges.emplace_back(iEdge, iLen);
-          tmpRanges.emplace_back(0, iLen - iEdge);
-        }
-        for (int iTmp = 0; iTmp < 6; ++iTmp) {
-          std::size_t iBegin = tmpPos(tmpRandom);
-          std::size_t iEnd = tmpPos(tmpRandom);
-          tmpRanges.emplace_back(std::min(iBegin, iEnd), std::max(iBegin, iEnd));
-        }
-        for (const auto& [iBegin, iEnd] : tmpRanges) {
-          SCOPED_TRACE("text \"" + sText + "\" at offset " + std::to_string(iOffset) + ", range [" +
-                       std::to_string(iBegin) + ", " + std::to_string(iEnd) + ")");
-          fnCheck(sText, tmpPlaced.Data(), iBegin, iEnd);
+        const std::string sBytes = RandomText(tmpRandom, iLen, iText == 2);
+        const std::size_t iCut = iLen / 2 + iOffset % 3;
+        const Placed tmpView(sBytes, iOffset);
+        const Placed tmpString(sBytes + '\0', iOffset);
+        const struct {
+          const char* pcHow;
+          Text<B> tmpText;
+          std::string sText;
+        } kReadings[] = {
+            {"bytes with their length", Text<B>(tmpView.Data(), iLen), UpToNul(sBytes)},
+            {"terminated string", Text<B>(tmpString.Data(), 1000), UpToNul(sBytes)},
+            {"cut by its limit", Text<B>(tmpView.Data(), iCut < iLen ? iCut : iLen),
+             UpToNul(sBytes.substr(0, iCut))},
+        };
+        for (const auto& tmpReading : kReadings) {
+          SCOPED_TRACE(std::string(tmpReading.pcHow) + " \"" + sBytes + "\" at offset " +
+                       std::to_string(iOffset));
+          fnCheck(tmpReading.sText, tmpReading.tmpText);
           if (::testing::Test::HasFailure()) {
             return;
           }
@@ -190,24 +200,115 @@ void ForEveryRange(unsigned iSeed, Fn fnCheck) {
   }
 }
 
+// Ranges [iBegin, iEnd) of a text of iLen bytes: the whole, near its ends,
+// and at random.
+std::vector<std::pair<std::size_t, std::size_t>> Ranges(std::size_t iLen, unsigned iSeed) {
+  std::mt19937 tmpRandom(iSeed + static_cast<unsigned>(iLen));
+  std::uniform_int_distribution<std::size_t> tmpPos(0, iLen);
+  std::vector<std::pair<std::size_t, std::size_t>> tmpRanges = {{0, iLen}};
+  for (std::size_t iEdge = 1; iEdge <= 3 && iEdge <= iLen; ++iEdge) {
+    tmpRanges.emplace_back(iEdge, iLen);
+    tmpRanges.emplace_back(0, iLen - iEdge);
+  }
+  for (int iTmp = 0; iTmp < 6; ++iTmp) {
+    const std::size_t iBegin = tmpPos(tmpRandom);
+    const std::size_t iEnd = tmpPos(tmpRandom);
+    tmpRanges.emplace_back(std::min(iBegin, iEnd), std::max(iBegin, iEnd));
+  }
+  return tmpRanges;
+}
+
+std::string Describe(std::size_t iBegin, std::size_t iEnd) {
+  return "range [" + std::to_string(iBegin) + ", " + std::to_string(iEnd) + ")";
+}
+
+TYPED_TEST(Primitives, MaskAndLanes) {
+  using B = TypeParam;
+  using Mask = typename B::Mask;
+  constexpr std::size_t kW = B::kWidth;
+  for (std::size_t iFrom = 0; iFrom <= kW; ++iFrom) {
+    const Mask tmpBelow = Mask::Below(iFrom);
+    EXPECT_EQ(tmpBelow.Count(), iFrom);
+    EXPECT_EQ((~tmpBelow).Count(), kW - iFrom);
+    EXPECT_EQ(Mask::From(iFrom).Count(), kW - iFrom);
+    if (iFrom > 0) {
+      EXPECT_EQ(tmpBelow.Lowest(), 0U);
+      EXPECT_EQ(tmpBelow.Highest(), iFrom - 1);
+    }
+  }
+  // Lanes of a block: which bytes match, moved by one to three bytes with
+  // the block before coming in, and added up per lane.
+  std::mt19937 tmpRandom(11);
+  for (std::size_t iRound = 0; iRound < 200; ++iRound) {
+    const std::string sPrev = RandomText(tmpRandom, kW);
+    const std::string sHere = RandomText(tmpRandom, kW);
+    const B tmpPrev(sPrev.data());
+    const B tmpHere(sHere.data());
+    const auto tmpSeps = tmpHere.Eq(kSep);
+    const auto tmpPrevSeps = tmpPrev.Eq(kSep);
+    std::vector<std::size_t> iSeps;
+    for (std::size_t iByte : tmpSeps.Bits()) {
+      iSeps.push_back(iByte);
+    }
+    std::vector<std::size_t> iExpected;
+    for (std::size_t iTmp = 0; iTmp < kW; ++iTmp) {
+      if (sHere[iTmp] == kSep) {
+        iExpected.push_back(iTmp);
+      }
+    }
+    EXPECT_EQ(iSeps, iExpected);
+    const std::string sBoth = sPrev + sHere;
+    const auto tmpBefore2 = tmpSeps.template Before<2>(tmpPrevSeps).Bits();
+    const auto tmpKeep = tmpHere.Keep(iRound % (kW + 1));
+    typename B::Tally tmpTally;
+    tmpTally.Add(tmpSeps);
+    tmpTally.Add(tmpPrevSeps);
+    tmpTally.Add(tmpSeps & tmpPrevSeps);
+    std::size_t iCount = 0;
+    for (std::size_t iTmp = 0; iTmp < kW; ++iTmp) {
+      EXPECT_EQ(static_cast<bool>(tmpBefore2 & Mask::Below(iTmp + 1) & Mask::From(iTmp)),
+                sBoth[kW + iTmp - 2] == kSep);
+      const bool bKept = iTmp < iRound % (kW + 1);
+      EXPECT_EQ(
+          static_cast<bool>(tmpKeep.Eq('\0').Bits() & Mask::Below(iTmp + 1) & Mask::From(iTmp)),
+          !bKept || sHere[iTmp] == '\0');
+      iCount += (sHere[iTmp] == kSep ? 1U : 0U) + (sPrev[iTmp] == kSep ? 1U : 0U) +
+                (sHere[iTmp] == kSep && sPrev[iTmp] == kSep ? 1U : 0U);
+    }
+    EXPECT_EQ(tmpTally.Total(), iCount);
+  }
+}
+
 TYPED_TEST(Primitives, CommonPrefix) {
   using B = TypeParam;
   std::mt19937 tmpRandom(7);
   for (std::size_t iLen = 0; iLen <= 64; ++iLen) {
     for (std::size_t iOffset = 0; iOffset < B::kWidth; ++iOffset) {
-      // Equal texts, and texts differing at every position.
+      // Equal texts, and texts differing at every position; read as bytes
+      // with their length or as terminated strings.
       const std::string sA = RandomText(tmpRandom, iLen);
       for (std::size_t iDiff = 0; iDiff <= iLen; ++iDiff) {
         std::string sB = sA;
         if (iDiff < iLen) {
           sB[iDiff] = static_cast<char>(sB[iDiff] ^ 0x40);
         }
-        const Placed tmpA(sA, iOffset);
-        const Placed tmpB(sB, (iOffset + iDiff) % B::kWidth);
-        ASSERT_EQ(hopwise::block::CommonPrefix<B>(tmpA.Data(), tmpB.Data(), iLen), iDiff)
-            << "length " << iLen << ", offset " << iOffset;
-        ASSERT_EQ(hopwise::block::CommonPrefix<B>(tmpA.Data(), tmpB.Data(), iDiff),
-                  LoopCommonPrefix(sA.data(), sB.data(), iDiff));
+        const Placed tmpA(sA + '\0', iOffset);
+        const Placed tmpB(sB + '\0', (iOffset + iDiff) % B::kWidth);
+        for (bool bTerminated : {false, true}) {
+          const Text<B> tmpTextA(tmpA.Data(), bTerminated ? 1000 : iLen);
+          const Text<B> tmpTextB(tmpB.Data(), bTerminated ? 1000 : iLen);
+          ASSERT_EQ(hopwise::block::CommonPrefix(tmpTextA, 0, tmpTextB, 0), iDiff)
+              << "length " << iLen << ", offset " << iOffset;
+          const std::size_t iStartA = iDiff / 2;
+          const std::size_t iStartB = iDiff / 3;
+          ASSERT_EQ(hopwise::block::CommonPrefix(tmpTextA, iStartA, tmpTextB, iStartB),
+                    LoopCommonPrefix(sA, iStartA, sB, iStartB));
+        }
+        // One text ends where the other goes on.
+        const Text<B> tmpShort(tmpA.Data(), iDiff);
+        const Text<B> tmpLong(tmpA.Data(), iLen);
+        ASSERT_EQ(hopwise::block::CommonPrefix(tmpShort, 0, tmpLong, 0), iDiff);
+        ASSERT_EQ(hopwise::block::CommonPrefix(tmpLong, 0, tmpShort, 0), iDiff);
       }
     }
   }
@@ -215,150 +316,219 @@ TYPED_TEST(Primitives, CommonPrefix) {
 
 TYPED_TEST(Primitives, SeparatorsAtEitherEnd) {
   using B = TypeParam;
-  ForEveryRange<B>(
-      1, [](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
-        const std::size_t iLen = sText.size();
-        EXPECT_EQ((hopwise::block::SkipSeparators<B>(pcText, iLen, iBegin, iEnd, kSep)),
-                  LoopSkip(sText, iBegin, iEnd));
-        EXPECT_EQ((hopwise::block::TrimEnd<B>(pcText, iLen, iBegin, iEnd, kSep)),
-                  LoopTrimEnd(sText, iBegin, iEnd));
-        EXPECT_EQ((hopwise::block::ComponentStart<B>(pcText, iLen, iBegin, iEnd, kSep)),
-                  LoopComponentStart(sText, iBegin, iEnd));
-      });
+  ForEveryText<B>(1, [](const std::string& sText, const Text<B>& tmpText) {
+    for (const auto& [iBegin, iEnd] : Ranges(sText.size(), 1)) {
+      SCOPED_TRACE(Describe(iBegin, iEnd));
+      EXPECT_EQ(hopwise::block::SkipSeparators(tmpText, iBegin, kSep), LoopSkip(sText, iBegin));
+      EXPECT_EQ(hopwise::block::TrimSeparators(tmpText, iBegin, iEnd, kSep),
+                LoopTrimEnd(sText, iBegin, iEnd));
+      EXPECT_EQ(hopwise::block::ComponentStart(tmpText, iBegin, iEnd, kSep),
+                LoopComponentStart(sText, iBegin, iEnd));
+    }
+  });
 }
 
 TYPED_TEST(Primitives, Components) {
   using B = TypeParam;
-  ForEveryRange<B>(
-      2, [](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
-        const std::size_t iLen = sText.size();
-        const std::size_t iCount = LoopStarts(sText, iBegin, iEnd).size();
-        EXPECT_EQ((hopwise::block::CountComponents<B>(pcText, iLen, iBegin, iEnd, kSep)), iCount);
-        for (std::size_t iClimb = 0; iClimb <= iCount + 1; ++iClimb) {
-          EXPECT_EQ((hopwise::block::ClimbBack<B>(pcText, iLen, iBegin, iEnd, iClimb, kSep)),
-                    LoopClimbBack(sText, iBegin, iEnd, iClimb))
-              << "climbing " << iClimb;
-        }
-      });
+  ForEveryText<B>(2, [](const std::string& sText, const Text<B>& tmpText) {
+    for (const auto& [iBegin, iEnd] : Ranges(sText.size(), 2)) {
+      SCOPED_TRACE(Describe(iBegin, iEnd));
+      typename B::Mask aStarts[64 / B::kWidth + 2];
+      const auto tmpCount =
+          hopwise::block::CountComponents<B, true>(tmpText, iBegin, kSep, aStarts);
+      const auto iStarts = LoopStarts(sText, iBegin, sText.size());
+      EXPECT_EQ(tmpCount.iCount, iStarts.size());
+      EXPECT_EQ(tmpCount.iEnd, sText.size());
+      EXPECT_EQ(tmpCount.bDoubled, LoopCountDoubled(sText, iBegin, sText.size()) > 0);
+      EXPECT_EQ(hopwise::block::CountComponents(tmpText, iBegin, kSep).iCount, iStarts.size());
+      for (std::size_t iIndex = 0; iIndex < iStarts.size(); ++iIndex) {
+        EXPECT_EQ(iBegin + hopwise::block::StartOf<B>(aStarts, iIndex), iStarts[iIndex])
+            << "start " << iIndex;
+      }
+    }
+  });
 }
 
+// Every ".." component, in order, and what the same walk finds of the
+// whole text.
 TYPED_TEST(Primitives, DotDotComponents) {
   using B = TypeParam;
-  ForEveryRange<B>(
-      3, [](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
-        EXPECT_EQ((hopwise::block::FindDotDot<B>(pcText, sText.size(), iBegin, iEnd, kSep)),
-                  LoopFindDotDot(sText, iBegin, iEnd));
-      });
+  auto Check = [](const std::string& sText, const Text<B>& tmpText) {
+    std::vector<std::size_t> iFound;
+    const auto tmpExtent = hopwise::block::ForEachDotDot(
+        tmpText, 0, kSep, [&](std::size_t iStart) { iFound.push_back(iStart); });
+    EXPECT_EQ(iFound, LoopDotDots(sText));
+    EXPECT_EQ(tmpExtent.iEnd, sText.size());
+    EXPECT_EQ(tmpExtent.bDoubled, LoopCountDoubled(sText, 0, sText.size()) > 0);
+  };
+  ForEveryText<B>(3, Check);
   // Names with full stops in them are no "..", wherever they fall.
   for (const char* pcText : {"file...cpp", "mod..ule", "...", ".a..", "a../..b", "./..."}) {
     const std::string sText = std::string(pcText) + "/" + pcText;
-    EXPECT_EQ((hopwise::block::FindDotDot<B>(sText.data(), sText.size(), 0, sText.size(), kSep)),
-              sText.size())
-        << sText;
+    SCOPED_TRACE(sText);
+    Check(sText, Text<B>(sText.data(), sText.size()));
   }
-}
-
-// What the scan of a run of names finds, except in a text shorter than a
-// block, which is left to the general primitives.
-TYPED_TEST(Primitives, RunsOfNames) {
-  using B = TypeParam;
-  auto Check = [](const std::string& sText, const char* pcText, std::size_t iBegin,
-                  std::size_t iEnd) {
-    const auto tmpScan = hopwise::block::ScanRun<B>(pcText, sText.size(), iBegin, iEnd, kSep);
-    if (iBegin < iEnd && sText.size() < B::kWidth) {
-      EXPECT_FALSE(tmpScan.bScanned);
-      return;
-    }
-    bool bDoubled = false;
-    for (std::size_t iPos = iBegin; iPos < iEnd; ++iPos) {
-      bDoubled = bDoubled || LoopIsDoubled(sText, iBegin, iPos);
-    }
-    EXPECT_TRUE(tmpScan.bScanned);
-    EXPECT_EQ(tmpScan.bDoubled, bDoubled);
-    EXPECT_EQ(tmpScan.iDotDot, LoopFindDotDot(sText, iBegin, iEnd));
-    EXPECT_EQ(tmpScan.iLastDotDot, LoopFindLastDotDot(sText, iBegin, iEnd));
-  };
-  ForEveryRange<B>(6, Check);
   for (const char* pcText :
        {"a/b/c/d/e/f/g/h/i", "a/b/c/d/e/f/g/..", "../b/c/d/e/f/g/h/", "a/b/c/d/..ef/g.h/i..",
-        "a/b/c/d/e/f/g/h//i", "a/b/c/d/e/f/../h", "a//b/c/d/e/f/../h/../i/.."}) {
+        "a/b/c/d/e/f/g/h//i", "a/b/c/d/e/f/../h", "a//b/c/d/e/f/../h/../i/..", "../../../..", "..",
+        "/..", "a/..", "../a"}) {
     SCOPED_TRACE(pcText);
     const std::string sText = pcText;
-    Check(sText, sText.data(), 0, sText.size());
+    Check(sText, Text<B>(sText.data(), sText.size()));
   }
 }
 
+// The end is the first NUL byte, or the limit, in every scan that walks to
+// it.
 TYPED_TEST(Primitives, NulBytes) {
   using B = TypeParam;
-  ForEveryRange<B>(
-      7, [](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
-        const bool bNul = sText.substr(iBegin, iEnd - iBegin).find('\0') != std::string::npos;
-        EXPECT_EQ((hopwise::block::HasByte<B>(pcText + iBegin, iEnd - iBegin, '\0')), bNul);
-      });
+  ForEveryText<B>(7, [](const std::string& sText, const Text<B>& tmpText) {
+    for (const auto& [iBegin, iEnd] : Ranges(sText.size(), 7)) {
+      SCOPED_TRACE(Describe(iBegin, iEnd));
+      EXPECT_EQ(hopwise::block::Walk(tmpText, iBegin, kSep).iEnd, sText.size());
+    }
+  });
 }
 
 // Random texts are rarely plain, so each range is also made plain and then
 // spoilt at one place, in each of the three ways.
 TYPED_TEST(Primitives, PlainTexts) {
   using B = TypeParam;
-  ForEveryRange<B>(9, [](const std::string& sText, const char*, std::size_t iBegin,
-                         std::size_t iEnd) {
-    const std::string sRange = sText.substr(iBegin, iEnd - iBegin);
-    std::string sPlain = sRange;
-    for (std::size_t iPos = 0; iPos < sPlain.size(); ++iPos) {
-      const bool bAfterSep = iPos > 0 && sPlain[iPos - 1] == kSep;
-      if (sPlain[iPos] == '\0' || (bAfterSep && (sPlain[iPos] == kSep || sPlain[iPos] == '.'))) {
-        sPlain[iPos] = 'a';
+  std::mt19937 tmpRandom(9);
+  for (std::size_t iLen = 0; iLen <= 64; ++iLen) {
+    for (std::size_t iOffset = 0; iOffset < B::kWidth; ++iOffset) {
+      const std::string sRange = RandomText(tmpRandom, iLen, iOffset % 2 == 0);
+      std::string sPlain = sRange;
+      for (std::size_t iPos = 0; iPos < sPlain.size(); ++iPos) {
+        const bool bAfterSep = iPos > 0 && sPlain[iPos - 1] == kSep;
+        if (sPlain[iPos] == '\0' || (bAfterSep && (sPlain[iPos] == kSep || sPlain[iPos] == '.'))) {
+          sPlain[iPos] = 'a';
+        }
+      }
+      std::vector<std::string> tmpTexts = {sRange, sPlain};
+      if (sPlain.size() >= 2) {
+        const std::size_t iAt = (iOffset * 7 + iLen * 3) % (sPlain.size() - 1);
+        for (const char cNext : {kSep, '.'}) {
+          std::string sSpoilt = sPlain;
+          sSpoilt[iAt] = kSep;
+          sSpoilt[iAt + 1] = cNext;
+          tmpTexts.push_back(sSpoilt);
+        }
+        std::string sNul = sPlain;
+        sNul[iAt + 1] = '\0';
+        tmpTexts.push_back(sNul);
+      }
+      for (const std::string& sTmp : tmpTexts) {
+        const Placed tmpPlaced(sTmp, iOffset);
+        EXPECT_EQ(hopwise::block::IsPlain<B>(tmpPlaced.Data(), sTmp.size(), kSep),
+                  LoopIsPlain(sTmp))
+            << "\"" << sTmp << "\"";
       }
     }
-    std::vector<std::string> tmpTexts = {sRange, sPlain};
-    if (sPlain.size() >= 2) {
-      const std::size_t iAt = (iBegin * 7 + iEnd * 3) % (sPlain.size() - 1);
-      for (const char cNext : {kSep, '.'}) {
-        std::string sSpoilt = sPlain;
-        sSpoilt[iAt] = kSep;
-        sSpoilt[iAt + 1] = cNext;
-        tmpTexts.push_back(sSpoilt);
-      }
-      std::string sNul = sPlain;
-      sNul[iAt + 1] = '\0';
-      tmpTexts.push_back(sNul);
-    }
-    for (const std::string& sTmp : tmpTexts) {
-      const Placed tmpPlaced(sTmp, iBegin % B::kWidth);
-      EXPECT_EQ((hopwise::block::IsPlain<B>(tmpPlaced.Data(), sTmp.size(), kSep)),
-                LoopIsPlain(sTmp))
-          << "\"" << sTmp << "\"";
-    }
-  });
+  }
 }
 
 TYPED_TEST(Primitives, DoubledSeparators) {
   using B = TypeParam;
-  ForEveryRange<B>(
-      4, [](const std::string& sText, const char* pcText, std::size_t iBegin, std::size_t iEnd) {
-        const std::size_t iLen = sText.size();
-        std::size_t iFirst = iEnd;
-        std::size_t iCount = 0;
-        for (std::size_t iPos = iEnd; iPos-- > iBegin;) {
-          if (LoopIsDoubled(sText, iBegin, iPos)) {
-            iFirst = iPos;
-            ++iCount;
-          }
-        }
-        if (iEnd - iBegin >= B::kWidth) {
-          EXPECT_EQ((hopwise::block::HasDoubled<B>(pcText, iBegin, iEnd, kSep)), iFirst != iEnd);
-        }
-        EXPECT_EQ((hopwise::block::CountDoubled<B>(pcText, iLen, iBegin, iEnd, kSep)), iCount);
+  ForEveryText<B>(4, [](const std::string& sText, const Text<B>& tmpText) {
+    for (const auto& [iBegin, iEnd] : Ranges(sText.size(), 4)) {
+      SCOPED_TRACE(Describe(iBegin, iEnd));
+      EXPECT_EQ(hopwise::block::Walk(tmpText, iBegin, kSep).bDoubled,
+                LoopCountDoubled(sText, iBegin, sText.size()) > 0);
+      EXPECT_EQ(hopwise::block::CountDoubled(tmpText, iBegin, iEnd, kSep),
+                LoopCountDoubled(sText, iBegin, iEnd));
 
-        const std::string sExpected = LoopSingle(sText, iBegin, iEnd);
-        std::vector<char> acOut(iLen + 8, '\x5A');
-        char* pcEnd = hopwise::block::CopySingle<B>(acOut.data(), pcText, iLen, iBegin, iEnd, kSep);
-        EXPECT_EQ(std::string(acOut.data(), pcEnd), sExpected);
-        for (std::size_t iTmp = sExpected.size(); iTmp < acOut.size(); ++iTmp) {
-          EXPECT_EQ(acOut[iTmp], '\x5A') << "written past the end at " << iTmp;
-        }
-      });
+      const std::string sExpected = LoopSingle(sText, iBegin, iEnd);
+      std::vector<char> acOut(sText.size() + 8, '\x5A');
+      char* pcEnd = hopwise::block::CopySingle(acOut.data(), tmpText, iBegin, iEnd, kSep);
+      EXPECT_EQ(std::string(acOut.data(), pcEnd), sExpected);
+      for (std::size_t iTmp = sExpected.size(); iTmp < acOut.size(); ++iTmp) {
+        EXPECT_EQ(acOut[iTmp], '\x5A') << "written past the end at " << iTmp;
+      }
+    }
+  });
 }
+
+#if HOPWISE_TEST_GUARD_PAGES
+// Pages on either side of a readable one that cannot be read: texts that
+// end at the readable page's end, or start at its start, are read in place
+// up to the page boundary and no further.
+class GuardedPage {
+ public:
+  GuardedPage() : iPage(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    void* pcMap =
+        mmap(nullptr, 3 * iPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    pcPages = pcMap == MAP_FAILED ? nullptr : static_cast<char*>(pcMap);
+    if (pcPages != nullptr) {
+      mprotect(pcPages, iPage, PROT_NONE);
+      mprotect(pcPages + 2 * iPage, iPage, PROT_NONE);
+    }
+  }
+  ~GuardedPage() {
+    if (pcPages != nullptr) {
+      munmap(pcPages, 3 * iPage);
+    }
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+  bool Ok() const { return pcPages != nullptr; }
+  // sBytes placed so that they end at the page's end, or start at its start.
+  const char* AtEnd(const std::string& sBytes) {
+    char* pcAt = pcPages + 2 * iPage - sBytes.size();
+    std::memcpy(pcAt, sBytes.data(), sBytes.size());
+    return pcAt;
+  }
+  const char* AtStart(const std::string& sBytes) {
+    std::memcpy(pcPages + iPage, sBytes.data(), sBytes.size());
+    return pcPages + iPage;
+  }
+
+ private:
+  std::size_t iPage;
+  char* pcPages;
+};
+
+TYPED_TEST(Primitives, PageBoundaries) {
+  using B = TypeParam;
+  GuardedPage tmpPage;
+  ASSERT_TRUE(tmpPage.Ok());
+  std::mt19937 tmpRandom(12);
+  for (std::size_t iLen = 0; iLen <= 48; ++iLen) {
+    for (int iText = 0; iText < 4; ++iText) {
+      const std::string sBytes = RandomText(tmpRandom, iLen);
+      SCOPED_TRACE("\"" + sBytes + "\"");
+      // Bytes with their length at the page's end, a terminated string
+      // there, and one at the page's start, read backwards from its end.
+      for (int iHow = 0; iHow < 3; ++iHow) {
+        const char* pcText = iHow == 0   ? tmpPage.AtEnd(sBytes)
+                             : iHow == 1 ? tmpPage.AtEnd(sBytes + '\0')
+                                         : tmpPage.AtStart(sBytes + '\0');
+        const std::size_t iLimit = iHow == 0 ? iLen : 1000;
+        const Text<B> tmpText(pcText, iLimit);
+        const std::size_t iEnd = sBytes.size();
+        EXPECT_EQ(hopwise::block::Walk(tmpText, 0, kSep).iEnd, iEnd);
+        const auto tmpCount = hopwise::block::CountComponents(tmpText, 0, kSep);
+        EXPECT_EQ(tmpCount.iCount, LoopStarts(sBytes, 0, iEnd).size());
+        EXPECT_EQ(tmpCount.iEnd, iEnd);
+        EXPECT_EQ(hopwise::block::CommonPrefix(tmpText, 0, tmpText, 0), iEnd);
+        EXPECT_EQ(hopwise::block::SkipSeparators(tmpText, 0, kSep), LoopSkip(sBytes, 0));
+        EXPECT_EQ(hopwise::block::ComponentStart(tmpText, 0, iEnd, kSep),
+                  LoopComponentStart(sBytes, 0, iEnd));
+        EXPECT_EQ(hopwise::block::TrimSeparators(tmpText, 0, iEnd, kSep),
+                  LoopTrimEnd(sBytes, 0, iEnd));
+        std::vector<std::size_t> iFound;
+        hopwise::block::ForEachDotDot(tmpText, 0, kSep,
+                                      [&](std::size_t iStart) { iFound.push_back(iStart); });
+        EXPECT_EQ(iFound, LoopDotDots(sBytes));
+        std::vector<char> acOut(iEnd + 1);
+        EXPECT_EQ(std::string(acOut.data(),
+                              hopwise::block::CopySingle(acOut.data(), tmpText, 0, iEnd, kSep)),
+                  LoopSingle(sBytes, 0, iEnd));
+      }
+      EXPECT_EQ(hopwise::block::IsPlain<B>(tmpPage.AtEnd(sBytes), iLen, kSep), LoopIsPlain(sBytes));
+    }
+  }
+}
+#endif
 
 }  // namespace

@@ -29,6 +29,9 @@ using namespace std::string_view_literals;
 constexpr Op kA = Op::kAbs2Rel;
 constexpr Op kR = Op::kRel2Abs;
 
+// The path of the example where both inputs are refused.
+const std::string kLongPath(700, 'a');
+
 const Example kExamples[] = {
     // hopwise.h, Abs2Rel
     {false, kA, "/a/b", "/a/b", 0, 0, ""},
@@ -54,6 +57,8 @@ const Example kExamples[] = {
     // hopwise.h, length forms
     {false, kA, "/a", "/a/b", 0, 1, "b"},
     {false, kA, "/a", "b\0c"sv, 64, hopwise::kInputHasNul, ""},
+    {false, kA, "x\0"sv, kLongPath, 64, hopwise::kInputHasNul, ""},
+    {false, kR, "x\0"sv, kLongPath, 64, hopwise::kInputHasNul, ""},
     // hopwise_c.h
     {false, kA, "/a/b", "/a/c", 0, 4, "../c"},
     {false, kR, "/a", "..", 0, 1, "/"},
@@ -110,7 +115,8 @@ void Check(const Example& tmpEx) {
   EXPECT_EQ(acOut, tmpEx.sOutput) << "length form";
   EXPECT_EQ(Prepared<P>(tmpEx.eOp, tmpEx.sPath, acOut, iSize, tmpEx.sBase), tmpEx.iReturn);
   EXPECT_EQ(acOut, tmpEx.sOutput) << "prepared base";
-  if (tmpEx.sPath.find('\0') != std::string_view::npos) {
+  if (tmpEx.sPath.find('\0') != std::string_view::npos ||
+      tmpEx.sBase.find('\0') != std::string_view::npos) {
     return;  // only the forms that take lengths can be given a NUL
   }
   EXPECT_EQ(Sized<P>(tmpEx.eOp, tmpEx.sPath, acOut, iSize, tmpEx.sBase), tmpEx.iReturn);

@@ -123,11 +123,13 @@ HOPWISE_API char* Rel2Abs(char* pcRelPath, char* pcAbsPath, char* pcCurrDir);
 // Length forms: the inputs come with their lengths and need no terminator;
 // the output is sized, with the sized form's contract. An input longer than
 // P::kCapacity - 1 bytes gives kInputTooLong, one holding a NUL byte
-// kInputHasNul, and the output "" in both cases.
+// kInputHasNul, and the output "" in both cases. When both inputs are
+// refused, the base's reason is returned; so it is in every form.
 //
-//   sCurrDir  sPath                    => return, output
-//   "/a"      "/a/b"                   => 1, "b"                 (Abs2Rel)
-//   "/a"      std::string_view("b\0c", 3) => kInputHasNul, ""
+//   sCurrDir                  sPath                       => return, output
+//   "/a"                      "/a/b"                      => 1, "b"       (Abs2Rel)
+//   "/a"                      std::string_view("b\0c", 3) => kInputHasNul, ""
+//   std::string_view("x\0", 2) 700 bytes                   => kInputHasNul, ""
 template <class P>
 HOPWISE_API std::ptrdiff_t Abs2Rel(std::string_view sAbsPath, char* pcRelPath, std::size_t iOutSize,
                                    std::string_view sCurrDir);
@@ -165,14 +167,15 @@ class HOPWISE_API BaseDir {
 
  private:
   // Components a base can hold, and the bytes of its prepared form: one
-  // leading separator, then the components joined by single separators.
+  // leading separator, then the components joined by single separators,
+  // then a terminator.
   static constexpr std::size_t kMaxComponents = P::kCapacity / 2;
   static_assert(kMaxComponents < 256, "component counts are kept in bytes");
 
   char acBase[P::kCapacity];
   std::size_t iLen = 0;
   std::ptrdiff_t iStatus = 0;
-  char acNorm[P::kCapacity];
+  char acNorm[P::kCapacity + 1];
   std::size_t iNormLen = 0;
   std::size_t iComponents = 0;
   // End in acNorm of the first k components, for k from 0 to iComponents.

@@ -59,15 +59,12 @@ std::ptrdiff_t Reference(Op op, const char* pcIn, char* pcOut, std::size_t iOutS
 
 // The answer of the forms that take views, from the literal implementation:
 // the first input that cannot be a path gives its reason (too long before
-// holding a NUL byte) and "", anything else the sized form's result. The
-// length forms look at the path first; a prepared base has looked at
-// itself when it was built.
+// holding a NUL byte) and "", anything else the sized form's result. Every
+// form looks at the base first.
 template <class P>
-std::ptrdiff_t Reference(Op op, Form eForm, std::string_view sIn, char* pcOut, std::size_t iOutSize,
+std::ptrdiff_t Reference(Op op, Form, std::string_view sIn, char* pcOut, std::size_t iOutSize,
                          std::string_view sBase) {
-  const std::string_view sFirst = eForm == Form::kPrepared ? sBase : sIn;
-  const std::string_view sSecond = eForm == Form::kPrepared ? sIn : sBase;
-  for (std::string_view sView : {sFirst, sSecond}) {
+  for (std::string_view sView : {sBase, sIn}) {
     const std::ptrdiff_t iWhy = sView.size() >= P::kCapacity                 ? kInputTooLong
                                 : sView.find('\0') != std::string_view::npos ? kInputHasNul
                                                                              : 0;
