@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -28,6 +29,7 @@ namespace {
 using hopwise::Posix;
 using hopwise::bench::Pair;
 using Base = hopwise::BaseDir<Posix>;
+using NormalBase = hopwise::NormalBaseDir<Posix>;
 namespace fs = std::filesystem;
 
 // A workload and its bases, each prepared once; the pairs with the same
@@ -37,15 +39,20 @@ struct WorkSet {
   std::vector<Pair> tmpPairs;
   std::vector<Base> tmpBases;
   std::vector<const Base*> tmpBaseOf;
+  // The same bases for the normalised reading (large: on the heap).
+  std::vector<std::unique_ptr<NormalBase>> tmpNormals;
+  std::vector<const NormalBase*> tmpNormalOf;
   WorkSet(const char* pcIn, std::vector<Pair> tmpIn) : pcName(pcIn), tmpPairs(std::move(tmpIn)) {
     std::map<std::string, std::size_t> tmpIndex;
     for (const auto& tmpPair : tmpPairs) {
       if (tmpIndex.emplace(tmpPair.sBase, tmpIndex.size()).second) {
         tmpBases.emplace_back(tmpPair.sBase);
+        tmpNormals.push_back(std::make_unique<NormalBase>(tmpPair.sBase));
       }
     }
     for (const auto& tmpPair : tmpPairs) {
       tmpBaseOf.push_back(&tmpBases[tmpIndex.at(tmpPair.sBase)]);
+      tmpNormalOf.push_back(tmpNormals[tmpIndex.at(tmpPair.sBase)].get());
     }
   }
 };
@@ -85,7 +92,8 @@ void RunOver(benchmark::State& state, const WorkSet& tmpWork, Fn fnConvert) {
     std::shuffle(iOrder.begin(), iOrder.end(), Orders());
     state.ResumeTiming();
     for (const std::uint32_t iTmp : iOrder) {
-      benchmark::DoNotOptimize(fnConvert(tmpWork.tmpPairs[iTmp], *tmpWork.tmpBaseOf[iTmp]));
+      benchmark::DoNotOptimize(
+          fnConvert(tmpWork.tmpPairs[iTmp], *tmpWork.tmpBaseOf[iTmp], *tmpWork.tmpNormalOf[iTmp]));
       benchmark::ClobberMemory();
     }
   }
@@ -126,8 +134,10 @@ const char* const kFloor[] = {"Abs2RelFloor", "Rel2AbsFloor"};
 
 // A row: its name, direction and the expression it times, of tmpPair (a
 // Pair) and tmpBase (its prepared base).
-#define HOPWISE_ROW(name, dir, expr) \
-  Row(name, dir, [](const Pair& tmpPair, [[maybe_unused]] const Base& tmpBase) { return expr; })
+#define HOPWISE_ROW(name, dir, expr)                                \
+  Row(name, dir,                                                    \
+      [](const Pair& tmpPair, [[maybe_unused]] const Base& tmpBase, \
+         [[maybe_unused]] const NormalBase& tmpNormal) { return expr; })
 
 void RegisterRows() {
   constexpr Dir kRel = Dir::kToRelative;
@@ -145,6 +155,9 @@ void RegisterRows() {
   HOPWISE_ROW("Abs2RelLiteral", kRel,
               hopwise::reference::Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acOut, sizeof acOut,
                                                  tmpPair.sBase.c_str()));
+  HOPWISE_ROW("Relative", kRel,
+              hopwise::Relative<Posix>(tmpPair.sAbs, tmpPair.sBase, acOut, sizeof acOut));
+  HOPWISE_ROW("RelativePrepared", kRel, tmpNormal.Relative(tmpPair.sAbs, acOut, sizeof acOut));
   HOPWISE_ROW("Abs2RelFilesystem", kRel,
               fs::path(tmpPair.sAbs).lexically_relative(tmpPair.sBase).native().size());
   HOPWISE_ROW(kFloor[1], kAbs, Floor(tmpPair.sRel, tmpPair.sBase, tmpPair.sAbs));
@@ -160,6 +173,9 @@ void RegisterRows() {
   HOPWISE_ROW("Rel2AbsLiteral", kAbs,
               hopwise::reference::Rel2Abs<Posix>(tmpPair.sRel.c_str(), acOut, sizeof acOut,
                                                  tmpPair.sBase.c_str()));
+  HOPWISE_ROW("Absolute", kAbs,
+              hopwise::Absolute<Posix>(tmpPair.sRel, tmpPair.sBase, acOut, sizeof acOut));
+  HOPWISE_ROW("AbsolutePrepared", kAbs, tmpNormal.Absolute(tmpPair.sRel, acOut, sizeof acOut));
   HOPWISE_ROW("Rel2AbsFilesystem", kAbs,
               (fs::path(tmpPair.sBase) / tmpPair.sRel).lexically_normal().native().size());
   for (const WorkSet& tmpWork : WorkSets()) {
