@@ -601,6 +601,30 @@ std::ptrdiff_t Guarded(std::string_view sPath, std::string_view sBase, char* pcO
 
 // The separators among iLen bytes, eight bytes at a time: a byte equal to
 // the separator is a zero byte of the word xor the separator in every byte.
+// Where the last separator before iEnd is, or 0 when there is none: eight
+// bytes at a time where the byte order lets the mask say which byte it is.
+template <class P>
+std::size_t LastSeparator(const char* pcText, std::size_t iEnd) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7fULL;
+  while (iEnd >= 8) {
+    std::uint64_t iWord = 0;
+    std::memcpy(&iWord, pcText + iEnd - 8, 8);
+    const std::uint64_t iDiff = iWord ^ (kOnes * static_cast<unsigned char>(Rules<P>::kSep));
+    const std::uint64_t iZero = ~(((iDiff & kLow) + kLow) | iDiff | kLow);
+    if (iZero != 0) {
+      return iEnd - 8 + static_cast<std::size_t>(63 - __builtin_clzll(iZero)) / 8;
+    }
+    iEnd -= 8;
+  }
+#endif
+  while (iEnd > 0 && pcText[iEnd - 1] != Rules<P>::kSep) {
+    --iEnd;
+  }
+  return iEnd > 0 ? iEnd - 1 : 0;
+}
+
 template <class P>
 std::size_t CountSeparators(const char* pcText, std::size_t iLen) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -863,10 +887,7 @@ bool JoinParents(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize, std::pt
   }
   std::size_t iKeep = tmpBase.iLen;
   for (std::size_t iTmp = 0; iTmp < iUp && iKeep > 0; ++iTmp) {
-    while (iKeep > 0 && tmpBase.pc[iKeep - 1] != R::kSep) {
-      --iKeep;
-    }
-    iKeep -= iKeep > 0 ? 1 : 0;
+    iKeep = LastSeparator<P>(tmpBase.pc, iKeep);
   }
   const bool bBetween = iKeep > 0 && tmpRest.iLen > 0;
   const std::size_t iLen =
