@@ -78,8 +78,8 @@ bool IsUncPrefix(std::string_view sPath) {
 }
 
 // The drive is split off as ntpath.splitdrive does: two separators begin
-// a share that runs to the fourth separator, and any byte and a colon are a
-// drive.
+// a share that runs to the fourth separator, and any byte but a separator
+// and a colon are a drive.
 template <class P>
 Head ReadHead(std::string_view sPath) {
   using R = Rules<P>;
@@ -93,7 +93,8 @@ Head ReadHead(std::string_view sPath) {
       const std::size_t iServerEnd = R::FindSep(pc, iStart, iLen);
       tmpHead.iDrive = iServerEnd == iLen ? iLen : R::FindSep(pc, iServerEnd + 1, iLen);
       tmpHead.bShare = iServerEnd > iStart && iServerEnd < iLen && tmpHead.iDrive > iServerEnd + 1;
-    } else if (iLen >= 2 && pc[1] == ':') {
+    } else if (iLen >= 2 && pc[1] == ':' && !R::IsSep(pc[0])) {
+      // ntpath takes "\:" for a drive too, which Windows does not.
       tmpHead.iDrive = 2;
     }
   }
