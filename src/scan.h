@@ -165,8 +165,14 @@ HOPWISE_SCAN std::size_t ComponentStart(const Text<B>& tmpText, std::size_t iFro
 template <class B>
 HOPWISE_SCAN std::size_t TrimSeparators(const Text<B>& tmpText, std::size_t iFrom, std::size_t iTo,
                                         char cSep) {
-  const bool bBare = iTo > iFrom && tmpText.At(iTo - 1) != cSep;
-  return bBare ? iTo : AfterLast<B, false>(tmpText, iFrom, iTo, cSep);
+  if (iTo > iFrom && tmpText.At(iTo - 1) != cSep) {
+    return iTo;
+  }
+  // Next most often: one separator, as before a component.
+  if (iTo > iFrom + 1 && tmpText.At(iTo - 2) != cSep) {
+    return iTo - 1;
+  }
+  return AfterLast<B, false>(tmpText, iFrom, iTo, cSep);
 }
 
 // What a walk shows of each block: the block, where it starts, its
