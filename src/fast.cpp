@@ -115,14 +115,17 @@ struct Piece {
   std::size_t Raw() const { return iEnd - iBegin; }
 };
 
-// The length of a piece once written with single separators. Only asked
-// for when the raw lengths do not fit the output: a result that fits is
-// measured by writing it.
+// The length of a piece once written with single separators, told by
+// writing it aside. Only asked for when the raw lengths do not fit the
+// output: a result that fits is measured by writing it.
 template <class P>
 std::size_t Exact(const Text& tmpText, const Piece& tmpPiece) {
-  return tmpPiece.bSingle ? tmpPiece.Raw()
-                          : tmpPiece.Raw() - block::CountDoubled(tmpText, tmpPiece.iBegin,
-                                                                 tmpPiece.iEnd, P::kSeparator);
+  char acAside[P::kCapacity];
+  return tmpPiece.bSingle
+             ? tmpPiece.Raw()
+             : static_cast<std::size_t>(block::CopySingle(acAside, tmpText, tmpPiece.iBegin,
+                                                          tmpPiece.iEnd, P::kSeparator) -
+                                        acAside);
 }
 
 template <class P>

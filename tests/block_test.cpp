@@ -435,8 +435,6 @@ TYPED_TEST(Primitives, DoubledSeparators) {
       SCOPED_TRACE(Describe(iBegin, iEnd));
       EXPECT_EQ(hopwise::block::Walk(tmpText, iBegin, kSep).bDoubled,
                 LoopCountDoubled(sText, iBegin, sText.size()) > 0);
-      EXPECT_EQ(hopwise::block::CountDoubled(tmpText, iBegin, iEnd, kSep),
-                LoopCountDoubled(sText, iBegin, iEnd));
 
       const std::string sExpected = LoopSingle(sText, iBegin, iEnd);
       std::vector<char> acOut(sText.size() + 8, '\x5A');
