@@ -140,7 +140,6 @@ class Mask {
   // The marks of this mask that tmpOther lacks.
   Mask Without(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits & ~tmpOther.iBits)); }
   explicit operator bool() const { return iBits != 0; }
-  bool Has(std::size_t iByte) const { return ((iBits >> (kStride * iByte)) & 1U) != 0; }
 
   // Of a mask that is not empty: the lowest and the highest byte.
   std::size_t Lowest() const { return LowestBit(iBits) / kStride; }

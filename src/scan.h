@@ -137,19 +137,15 @@ HOPWISE_SCAN Extent Walk(const Text<B>& tmpText, std::size_t iFrom, char cSep, F
   }
 }
 
-// What counting the components of a text from iFrom finds: how many
-// there are (one at iFrom counts whatever precedes it), the text's end,
-// and (when asked) whether a separator of [iFrom, end) comes right after
-// another.
+// The components from iFrom (one there counts whatever precedes it),
+// counted per lane and added up once, and the text's end. With bKeep, also
+// the starts of each block's components, aStarts[i] those of the block at
+// iFrom + i * kWidth up to the end's, and whether a separator is doubled.
 struct Components {
   std::size_t iCount;
   std::size_t iEnd;
   bool bDoubled;
 };
-
-// Counts per lane and adds up once. With bKeep, also keeps the starts of
-// each block's components, aStarts[i] those of the block at iFrom +
-// i * kWidth up to the block of the end, and looks for doubled separators.
 template <class B, bool bKeep = false>
 HOPWISE_SCAN Components CountComponents(const Text<B>& tmpText, std::size_t iFrom, char cSep,
                                         typename B::Mask* aStarts = nullptr) {
@@ -246,10 +242,16 @@ HOPWISE_SCAN char* CopySingle(char* pcOut, const Text<B>& tmpText, std::size_t i
       pcOut += B::kWidth;
       return;
     }
-    for (std::size_t iTmp = 0; iTmp < tmpStep.iEnd; ++iTmp) {
-      if (!tmpDoubled.Has(iTmp)) {
-        *pcOut++ = pcIn[iTmp];
+    // The bytes between separators left out, a run at a time.
+    std::size_t iDone = 0;
+    for (std::size_t iSkip : tmpDoubled) {
+      for (; iDone < iSkip; ++iDone) {
+        *pcOut++ = pcIn[iDone];
       }
+      ++iDone;
+    }
+    for (; iDone < tmpStep.iEnd; ++iDone) {
+      *pcOut++ = pcIn[iDone];
     }
   });
   return pcOut;
