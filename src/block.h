@@ -356,11 +356,22 @@ using ActiveBlock = BlockWord;
 template <class B>
 class Text {
  public:
-  Text(const char* pcIn, std::size_t iLimitIn) : pcBytes(pcIn), iLimit(iLimitIn) {}
+  // bWhole: every byte before the limit may be read; otherwise those up to
+  // the first NUL byte only.
+  Text(const char* pcIn, std::size_t iLimitIn, bool bWhole = true)
+      : pcBytes(pcIn),
+        iLimit(iLimitIn),
+        iDirect(HOPWISE_READ_IN_PLACE && bWhole && iLimitIn >= B::kWidth ? iLimitIn - B::kWidth + 1
+                                                                         : 0) {}
   const char* Data() const { return pcBytes; }
   std::size_t Limit() const { return iLimit; }
   // The text up to iTo at most.
-  Text Until(std::size_t iTo) const { return Text(pcBytes, iTo < iLimit ? iTo : iLimit); }
+  Text Until(std::size_t iTo) const {
+    Text tmpOut = *this;
+    tmpOut.iLimit = iTo < iLimit ? iTo : iLimit;
+    tmpOut.iDirect = iDirect > 0 && tmpOut.iLimit >= B::kWidth ? tmpOut.iLimit - B::kWidth + 1 : 0;
+    return tmpOut;
+  }
   // A byte at or before the end; NUL from the limit on.
   char At(std::size_t iPos) const { return iPos < iLimit ? pcBytes[iPos] : '\0'; }
 
@@ -372,6 +383,10 @@ class Text {
   // platform with pages does). One that would cross a page boundary, or
   // start at the limit, is gathered byte by byte instead.
   B BlockAt(std::ptrdiff_t iPos) const {
+    // A block of bytes that may all be read: no question to ask.
+    if (static_cast<std::size_t>(iPos) < iDirect) {
+      return B(pcBytes + iPos);
+    }
     const auto iLimitPos = static_cast<std::ptrdiff_t>(iLimit);
     const char* pcAt = pcBytes + iPos;
     if (HOPWISE_READ_IN_PLACE && iPos < iLimitPos &&
@@ -394,6 +409,9 @@ class Text {
   static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
   const char* pcBytes;
   std::size_t iLimit;
+  // Positions below it start a block that lies before the limit, in bytes
+  // that may all be read.
+  std::size_t iDirect;
 };
 
 // The blocks from iPos on, or (kStep -1) the blocks that end at iPos and

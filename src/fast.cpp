@@ -177,7 +177,7 @@ struct Steps {
 };
 template <class P>
 Text Compared(const Input& tmpBase, const Text&) {
-  return Text(tmpBase.pc, tmpBase.iLimit);
+  return Text(tmpBase.pc, tmpBase.iLimit, !tmpBase.bTerminated);
 }
 template <class P>
 HOPWISE_SCAN Steps StepsFrom(const Input& tmpBase, const Text& tmpCompared, std::size_t iPos) {
@@ -207,7 +207,7 @@ std::ptrdiff_t Abs2RelWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
   constexpr char kSep = P::kSeparator;
   Prefetch(tmpIn);
   Prefetch(tmpBase);
-  const Text tmpA(tmpIn.pc, tmpIn.iLimit);
+  const Text tmpA(tmpIn.pc, tmpIn.iLimit, !tmpIn.bTerminated);
   const Text tmpB = Compared<P>(tmpBase, tmpA);
 
   // iA and iB are component starts (or ends) in path and base with the
@@ -287,7 +287,7 @@ struct Kept {
 template <class P>
 HOPWISE_SCAN Kept Climbed(const Input& tmpBase, std::size_t iClimb) {
   constexpr char kSep = P::kSeparator;
-  const Text tmpText(tmpBase.pc, tmpBase.iLimit);
+  const Text tmpText(tmpBase.pc, tmpBase.iLimit, !tmpBase.bTerminated);
   typename Block::Mask aStarts[P::kCapacity / Block::kWidth + 1];
   const block::Components tmpCount = block::CountComponents<Block, true>(tmpText, 0, kSep, aStarts);
   Piece tmpPiece{0, 0, !tmpCount.bDoubled};
@@ -324,7 +324,7 @@ std::ptrdiff_t Rel2AbsWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
   constexpr char kSep = P::kSeparator;
   Prefetch(tmpIn);
   Prefetch(tmpBase);
-  const Text tmpR(tmpIn.pc, tmpIn.iLimit);
+  const Text tmpR(tmpIn.pc, tmpIn.iLimit, !tmpIn.bTerminated);
 
   // Runs of names between ".." components; each ".." takes the last name
   // kept, or climbs.
