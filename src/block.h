@@ -1,4 +1,6 @@
-// Blocks of bytes: one interface, one implementation per instruction set.
+// Blocks of bytes: one interface, one implementation per instruction set,
+// and how blocks are read from an input.
+//
 // A block is kWidth bytes loaded from a string. Comparing it with a byte,
 // or with another block, gives Lanes: one flag per byte, kept in the
 // register the block came in, so that flags combine, shift by a byte and
@@ -12,6 +14,9 @@
 // BlockSse2 exists whenever the target has SSE2, so that its tests run on
 // every such machine; ActiveBlock, what the library scans with, is BlockSse2
 // only when HOPWISE_SIMD is on as well, BlockWord otherwise.
+//
+// A Text reads its blocks where the input lies, with one forward and one
+// backward Cursor over it.
 #ifndef HOPWISE_BLOCK_H
 #define HOPWISE_BLOCK_H
 
@@ -28,6 +33,21 @@
 #include <emmintrin.h>
 #else
 #define HOPWISE_HAVE_SSE2 0
+#endif
+
+// AddressSanitizer reports a load that takes in bytes past an allocation,
+// which the in-place read of Text::BlockAt does by design. Under it every
+// block is gathered byte by byte, and each byte read, one the result
+// depends on, is checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define HOPWISE_READ_IN_PLACE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOPWISE_READ_IN_PLACE 0
+#endif
+#endif
+#ifndef HOPWISE_READ_IN_PLACE
+#define HOPWISE_READ_IN_PLACE 1
 #endif
 
 namespace hopwise::block {
@@ -326,6 +346,94 @@ using ActiveBlock = BlockSse2;
 #else
 using ActiveBlock = BlockWord;
 #endif
+
+// A Text is one input, read where it lies: its bytes run to its first NUL
+// byte, or to its limit when none comes before (a terminated string is
+// limited by the capacity, one given with its length by that length). A
+// block read from it has NUL bytes from the limit on, so that every scan
+// finds the end as a NUL; what follows the end in a block is for the scan
+// to mask off.
+template <class B>
+class Text {
+ public:
+  // bWhole: every byte before the limit may be read; otherwise those up to
+  // the first NUL byte only.
+  Text(const char* pcIn, std::size_t iLimitIn, bool bWhole = true)
+      : pcBytes(pcIn),
+        iLimit(iLimitIn),
+        iDirect(HOPWISE_READ_IN_PLACE && bWhole && iLimitIn >= B::kWidth ? iLimitIn - B::kWidth + 1
+                                                                         : 0) {}
+  const char* Data() const { return pcBytes; }
+  std::size_t Limit() const { return iLimit; }
+  // The text up to iTo at most.
+  Text Until(std::size_t iTo) const {
+    Text tmpOut = *this;
+    tmpOut.iLimit = iTo < iLimit ? iTo : iLimit;
+    tmpOut.iDirect = iDirect > 0 && tmpOut.iLimit >= B::kWidth ? tmpOut.iLimit - B::kWidth + 1 : 0;
+    return tmpOut;
+  }
+  // A byte at or before the end; NUL from the limit on.
+  char At(std::size_t iPos) const { return iPos < iLimit ? pcBytes[iPos] : '\0'; }
+
+  // The kWidth bytes from iPos, at or before the end, or (reading back) of
+  // a block that ends after 0 and at or before the end. The one read that
+  // may reach past the text, as strlen does: a load inside one 4096-byte
+  // page that takes in a byte of the text cannot fault, since memory is
+  // mapped a page at a time (the language does not promise it; every
+  // platform with pages does). One that would cross a page boundary, or
+  // start at the limit, is gathered byte by byte instead.
+  B BlockAt(std::ptrdiff_t iPos) const {
+    // A block of bytes that may all be read: no question to ask.
+    if (static_cast<std::size_t>(iPos) < iDirect) {
+      return B(pcBytes + iPos);
+    }
+    const auto iLimitPos = static_cast<std::ptrdiff_t>(iLimit);
+    const char* pcAt = pcBytes + iPos;
+    if (HOPWISE_READ_IN_PLACE && iPos < iLimitPos &&
+        (reinterpret_cast<std::uintptr_t>(pcAt) & 4095) <= 4096 - B::kWidth) {
+      const B tmpBlock(pcAt);
+      return iPos + kWidth <= iLimitPos ? tmpBlock
+                                        : tmpBlock.Keep(static_cast<std::size_t>(iLimitPos - iPos));
+    }
+    alignas(16) char acBytes[B::kWidth] = {};
+    for (auto iTmp = iPos < 0 ? 0 : iPos; iTmp < iPos + kWidth && iTmp < iLimitPos; ++iTmp) {
+      acBytes[iTmp - iPos] = pcBytes[iTmp];
+      if (pcBytes[iTmp] == '\0') {
+        break;
+      }
+    }
+    return B(acBytes);
+  }
+
+ private:
+  static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
+  const char* pcBytes;
+  std::size_t iLimit;
+  // Positions below it start a block that lies before the limit, in bytes
+  // that may all be read.
+  std::size_t iDirect;
+};
+
+// The blocks from iPos on, or (kStep -1) the blocks that end at iPos and
+// before it; each read when asked for.
+template <class B, int kStep>
+class Cursor {
+ public:
+  Cursor(const Text<B>& tmpIn, std::size_t iAt)
+      : tmpText(tmpIn), iPos(static_cast<std::ptrdiff_t>(iAt) - (kStep < 0 ? kWidth : 0)) {}
+  B Block() const { return tmpText.BlockAt(iPos); }
+  std::ptrdiff_t Pos() const { return iPos; }
+  void Next() { iPos += kStep * kWidth; }
+
+ private:
+  static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
+  Text<B> tmpText;
+  std::ptrdiff_t iPos;
+};
+template <class B>
+using Forward = Cursor<B, 1>;
+template <class B>
+using Backward = Cursor<B, -1>;
 
 }  // namespace hopwise::block
 

@@ -115,14 +115,17 @@ struct Piece {
   std::size_t Raw() const { return iEnd - iBegin; }
 };
 
-// The length of a piece once written with single separators. Only asked
-// for when the raw lengths do not fit the output: a result that fits is
-// measured by writing it.
+// The length of a piece once written with single separators, told by
+// writing it aside. Only asked for when the raw lengths do not fit the
+// output: a result that fits is measured by writing it.
 template <class P>
 std::size_t Exact(const Text& tmpText, const Piece& tmpPiece) {
-  return tmpPiece.bSingle ? tmpPiece.Raw()
-                          : tmpPiece.Raw() - block::CountDoubled(tmpText, tmpPiece.iBegin,
-                                                                 tmpPiece.iEnd, P::kSeparator);
+  char acAside[P::kCapacity];
+  return tmpPiece.bSingle
+             ? tmpPiece.Raw()
+             : static_cast<std::size_t>(block::CopySingle(acAside, tmpText, tmpPiece.iBegin,
+                                                          tmpPiece.iEnd, P::kSeparator) -
+                                        acAside);
 }
 
 template <class P>
@@ -174,7 +177,7 @@ struct Steps {
 };
 template <class P>
 Text Compared(const Input& tmpBase, const Text&) {
-  return Text(tmpBase.pc, tmpBase.iLimit);
+  return Text(tmpBase.pc, tmpBase.iLimit, !tmpBase.bTerminated);
 }
 template <class P>
 HOPWISE_SCAN Steps StepsFrom(const Input& tmpBase, const Text& tmpCompared, std::size_t iPos) {
@@ -204,7 +207,7 @@ std::ptrdiff_t Abs2RelWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
   constexpr char kSep = P::kSeparator;
   Prefetch(tmpIn);
   Prefetch(tmpBase);
-  const Text tmpA(tmpIn.pc, tmpIn.iLimit);
+  const Text tmpA(tmpIn.pc, tmpIn.iLimit, !tmpIn.bTerminated);
   const Text tmpB = Compared<P>(tmpBase, tmpA);
 
   // iA and iB are component starts (or ends) in path and base with the
@@ -284,7 +287,7 @@ struct Kept {
 template <class P>
 HOPWISE_SCAN Kept Climbed(const Input& tmpBase, std::size_t iClimb) {
   constexpr char kSep = P::kSeparator;
-  const Text tmpText(tmpBase.pc, tmpBase.iLimit);
+  const Text tmpText(tmpBase.pc, tmpBase.iLimit, !tmpBase.bTerminated);
   typename Block::Mask aStarts[P::kCapacity / Block::kWidth + 1];
   const block::Components tmpCount = block::CountComponents<Block, true>(tmpText, 0, kSep, aStarts);
   Piece tmpPiece{0, 0, !tmpCount.bDoubled};
@@ -321,7 +324,7 @@ std::ptrdiff_t Rel2AbsWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
   constexpr char kSep = P::kSeparator;
   Prefetch(tmpIn);
   Prefetch(tmpBase);
-  const Text tmpR(tmpIn.pc, tmpIn.iLimit);
+  const Text tmpR(tmpIn.pc, tmpIn.iLimit, !tmpIn.bTerminated);
 
   // Runs of names between ".." components; each ".." takes the last name
   // kept, or climbs.

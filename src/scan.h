@@ -1,19 +1,12 @@
-// Scanning primitives, written once over the block interface of block.h.
-//
-// A Text is one input, read where it lies: its bytes run to its first NUL
-// byte, or to its limit when none comes before (a terminated string is
-// limited by the capacity, one given with its length by that length). A
-// block read from it has NUL bytes from the limit on, so that every scan
-// finds the end as a NUL; what follows the end in a block is masked off.
-// Scans read through one forward and one backward cursor; those that go to
-// the end are walks, which also count doubled separators. A "component" is
-// a maximal run of non-separator bytes; the ends of a range count as
-// separators.
+// Scanning primitives, written once over the texts, cursors and blocks of
+// block.h. Scans read through one forward and one backward cursor; those
+// that go to a text's end are walks, which also look for doubled
+// separators. A "component" is a maximal run of non-separator bytes; the
+// ends of a range count as separators.
 #ifndef HOPWISE_SCAN_H
 #define HOPWISE_SCAN_H
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 #include "block.h"
@@ -26,85 +19,7 @@
 #define HOPWISE_SCAN inline
 #endif
 
-// AddressSanitizer reports a load that takes in bytes past an allocation,
-// which the in-place read of Text::BlockAt does by design. Under it every
-// block is gathered byte by byte, and each byte read, one the result
-// depends on, is checked.
-#if defined(__SANITIZE_ADDRESS__)
-#define HOPWISE_READ_IN_PLACE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HOPWISE_READ_IN_PLACE 0
-#endif
-#endif
-#ifndef HOPWISE_READ_IN_PLACE
-#define HOPWISE_READ_IN_PLACE 1
-#endif
-
 namespace hopwise::block {
-
-template <class B>
-class Text {
- public:
-  Text(const char* pcIn, std::size_t iLimitIn) : pcBytes(pcIn), iLimit(iLimitIn) {}
-  const char* Data() const { return pcBytes; }
-  std::size_t Limit() const { return iLimit; }
-  // The text up to iTo at most.
-  Text Until(std::size_t iTo) const { return Text(pcBytes, iTo < iLimit ? iTo : iLimit); }
-  // A byte at or before the end; NUL from the limit on.
-  char At(std::size_t iPos) const { return iPos < iLimit ? pcBytes[iPos] : '\0'; }
-
-  // The kWidth bytes from iPos, at or before the end, or (reading back) of
-  // a block that ends after 0 and at or before the end. The one read that
-  // may reach past the text, as strlen does: a load inside one 4096-byte
-  // page that takes in a byte of the text cannot fault, since memory is
-  // mapped a page at a time. One that would cross a page boundary, or
-  // start at the limit, is gathered byte by byte instead.
-  B BlockAt(std::ptrdiff_t iPos) const {
-    const auto iLimitPos = static_cast<std::ptrdiff_t>(iLimit);
-    const char* pcAt = pcBytes + iPos;
-    if (HOPWISE_READ_IN_PLACE && iPos < iLimitPos &&
-        (reinterpret_cast<std::uintptr_t>(pcAt) & 4095) <= 4096 - B::kWidth) {
-      const B tmpBlock(pcAt);
-      return iPos + kWidth <= iLimitPos ? tmpBlock
-                                        : tmpBlock.Keep(static_cast<std::size_t>(iLimitPos - iPos));
-    }
-    alignas(16) char acBytes[B::kWidth] = {};
-    for (auto iTmp = iPos < 0 ? 0 : iPos; iTmp < iPos + kWidth && iTmp < iLimitPos; ++iTmp) {
-      acBytes[iTmp - iPos] = pcBytes[iTmp];
-      if (pcBytes[iTmp] == '\0') {
-        break;
-      }
-    }
-    return B(acBytes);
-  }
-
- private:
-  static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
-  const char* pcBytes;
-  std::size_t iLimit;
-};
-
-// The blocks from iPos on, or (kStep -1) the blocks that end at iPos and
-// before it; each read when asked for.
-template <class B, int kStep>
-class Cursor {
- public:
-  Cursor(const Text<B>& tmpIn, std::size_t iAt)
-      : tmpText(tmpIn), iPos(static_cast<std::ptrdiff_t>(iAt) - (kStep < 0 ? kWidth : 0)) {}
-  B Block() const { return tmpText.BlockAt(iPos); }
-  std::ptrdiff_t Pos() const { return iPos; }
-  void Next() { iPos += kStep * kWidth; }
-
- private:
-  static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
-  Text<B> tmpText;
-  std::ptrdiff_t iPos;
-};
-template <class B>
-using Forward = Cursor<B, 1>;
-template <class B>
-using Backward = Cursor<B, -1>;
 
 // The equal bytes of tmpA from iA and tmpB from iB, up to a difference or
 // the end of either.
@@ -165,8 +80,14 @@ HOPWISE_SCAN std::size_t ComponentStart(const Text<B>& tmpText, std::size_t iFro
 template <class B>
 HOPWISE_SCAN std::size_t TrimSeparators(const Text<B>& tmpText, std::size_t iFrom, std::size_t iTo,
                                         char cSep) {
-  const bool bBare = iTo > iFrom && tmpText.At(iTo - 1) != cSep;
-  return bBare ? iTo : AfterLast<B, false>(tmpText, iFrom, iTo, cSep);
+  if (iTo > iFrom && tmpText.At(iTo - 1) != cSep) {
+    return iTo;
+  }
+  // Next most often: one separator, as before a component.
+  if (iTo > iFrom + 1 && tmpText.At(iTo - 2) != cSep) {
+    return iTo - 1;
+  }
+  return AfterLast<B, false>(tmpText, iFrom, iTo, cSep);
 }
 
 // What a walk shows of each block: the block, where it starts, its
@@ -205,34 +126,26 @@ HOPWISE_SCAN Extent Walk(const Text<B>& tmpText, std::size_t iFrom, char cSep, F
   typename B::Mask tmpPrev{};
   for (Forward<B> tmpAt(tmpText, iFrom);; tmpAt.Next()) {
     const B tmpBlock = tmpAt.Block();
-    const auto tmpSeps = tmpBlock.Eq(cSep).Bits();
-    const auto tmpEnds = tmpBlock.Eq('\0').Bits();
-    const auto iPos = static_cast<std::size_t>(tmpAt.Pos());
-    if (tmpEnds) {
-      const Step<B> tmpStep{tmpBlock, iPos, tmpSeps, tmpPrev, tmpEnds.Lowest()};
-      fnVisit(tmpStep);
-      return {iPos + tmpStep.iEnd, static_cast<bool>(tmpDoubled | tmpStep.Doubled())};
-    }
-    const Step<B> tmpStep{tmpBlock, iPos, tmpSeps, tmpPrev, B::kWidth};
+    const Step<B> tmpStep{tmpBlock, static_cast<std::size_t>(tmpAt.Pos()), tmpBlock.Eq(cSep).Bits(),
+                          tmpPrev, tmpBlock.Eq('\0').Bits().LowestOrWidth()};
     fnVisit(tmpStep);
     tmpDoubled = tmpDoubled | tmpStep.Doubled();
-    tmpPrev = tmpSeps;
+    if (tmpStep.iEnd < B::kWidth) {
+      return {tmpStep.iPos + tmpStep.iEnd, static_cast<bool>(tmpDoubled)};
+    }
+    tmpPrev = tmpStep.tmpSeps;
   }
 }
 
-// What counting the components of a text from iFrom finds: how many
-// there are (one at iFrom counts whatever precedes it), the text's end,
-// and (when asked) whether a separator of [iFrom, end) comes right after
-// another.
+// The components from iFrom (one there counts whatever precedes it),
+// counted per lane and added up once, and the text's end. With bKeep, also
+// the starts of each block's components, aStarts[i] those of the block at
+// iFrom + i * kWidth up to the end's, and whether a separator is doubled.
 struct Components {
   std::size_t iCount;
   std::size_t iEnd;
   bool bDoubled;
 };
-
-// Counts per lane and adds up once. With bKeep, also keeps the starts of
-// each block's components, aStarts[i] those of the block at iFrom +
-// i * kWidth up to the block of the end, and looks for doubled separators.
 template <class B, bool bKeep = false>
 HOPWISE_SCAN Components CountComponents(const Text<B>& tmpText, std::size_t iFrom, char cSep,
                                         typename B::Mask* aStarts = nullptr) {
@@ -280,15 +193,17 @@ HOPWISE_SCAN std::size_t StartOf(const typename B::Mask* aStarts, std::size_t iI
 }
 
 // The ".." components from iFrom, a component start, on: fnDotDot(iStart)
-// for each in order, the one way to find them. Two full stops in a row are looked at byte by byte:
-// a ".." has a separator or the text's start before it, and a separator or the end after it.
+// for each in order, the one way to find them. Two full stops in a row are
+// looked at byte by byte: a ".." has a separator or the text's start
+// before it, and a separator or the end after it.
 template <class B, class Fn>
 HOPWISE_SCAN Extent ForEachDotDot(const Text<B>& tmpText, std::size_t iFrom, char cSep,
                                   Fn fnDotDot) {
   typename B::Mask tmpPrevDots{};
   return Walk(tmpText, iFrom, cSep, [&](const Step<B>& tmpStep) {
     const auto tmpDots = tmpStep.tmpBlock.Eq('.').Bits();
-    for (std::size_t iByte : tmpDots& tmpDots.template Before<1>(tmpPrevDots) & tmpStep.Live()) {
+    const auto tmpPairs = tmpDots & tmpDots.template Before<1>(tmpPrevDots) & tmpStep.Live();
+    for (std::size_t iByte : tmpPairs) {
       const std::size_t iStart = tmpStep.iPos + iByte - 1;
       const char cAfter = tmpText.At(iStart + 2);
       if ((iStart == 0 || tmpText.At(iStart - 1) == cSep) && (cAfter == cSep || cAfter == '\0')) {
@@ -297,17 +212,6 @@ HOPWISE_SCAN Extent ForEachDotDot(const Text<B>& tmpText, std::size_t iFrom, cha
     }
     tmpPrevDots = tmpDots;
   });
-}
-
-// How many separators of [iFrom, iTo) follow a separator of the range: the
-// bytes a copy with single separators leaves out.
-template <class B>
-HOPWISE_SCAN std::size_t CountDoubled(const Text<B>& tmpText, std::size_t iFrom, std::size_t iTo,
-                                      char cSep) {
-  std::size_t iCount = 0;
-  Walk(tmpText.Until(iTo), iFrom, cSep,
-       [&](const Step<B>& tmpStep) { iCount += tmpStep.Doubled().Count(); });
-  return iCount;
 }
 
 // Whether the iLen bytes at pcText hold no NUL byte and no separator right
@@ -325,8 +229,8 @@ HOPWISE_SCAN bool IsPlain(const char* pcText, std::size_t iLen, char cSep) {
 
 // Copies [iFrom, iTo) to pcOut with every separator run cut to one, a block
 // at a time: a whole block without a doubled separator is one move, any
-// other is copied byte by byte. Returns the end of what was written; nothing past
-// it is touched.
+// other is copied byte by byte. Returns the end of what was written;
+// nothing past it is touched.
 template <class B>
 HOPWISE_SCAN char* CopySingle(char* pcOut, const Text<B>& tmpText, std::size_t iFrom,
                               std::size_t iTo, char cSep) {
@@ -338,6 +242,7 @@ HOPWISE_SCAN char* CopySingle(char* pcOut, const Text<B>& tmpText, std::size_t i
       pcOut += B::kWidth;
       return;
     }
+    // The bytes between separators left out, a run at a time.
     std::size_t iDone = 0;
     for (std::size_t iSkip : tmpDoubled) {
       for (; iDone < iSkip; ++iDone) {

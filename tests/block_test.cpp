@@ -183,7 +183,7 @@ void ForEveryText(unsigned iSeed, Fn fnCheck) {
           std::string sText;
         } kReadings[] = {
             {"bytes with their length", Text<B>(tmpView.Data(), iLen), UpToNul(sBytes)},
-            {"terminated string", Text<B>(tmpString.Data(), 1000), UpToNul(sBytes)},
+            {"terminated string", Text<B>(tmpString.Data(), 1000, false), UpToNul(sBytes)},
             {"cut by its limit", Text<B>(tmpView.Data(), iCut < iLen ? iCut : iLen),
              UpToNul(sBytes.substr(0, iCut))},
         };
@@ -295,8 +295,8 @@ TYPED_TEST(Primitives, CommonPrefix) {
         const Placed tmpA(sA + '\0', iOffset);
         const Placed tmpB(sB + '\0', (iOffset + iDiff) % B::kWidth);
         for (bool bTerminated : {false, true}) {
-          const Text<B> tmpTextA(tmpA.Data(), bTerminated ? 1000 : iLen);
-          const Text<B> tmpTextB(tmpB.Data(), bTerminated ? 1000 : iLen);
+          const Text<B> tmpTextA(tmpA.Data(), bTerminated ? 1000 : iLen, !bTerminated);
+          const Text<B> tmpTextB(tmpB.Data(), bTerminated ? 1000 : iLen, !bTerminated);
           ASSERT_EQ(hopwise::block::CommonPrefix(tmpTextA, 0, tmpTextB, 0), iDiff)
               << "length " << iLen << ", offset " << iOffset;
           const std::size_t iStartA = iDiff / 2;
@@ -435,8 +435,6 @@ TYPED_TEST(Primitives, DoubledSeparators) {
       SCOPED_TRACE(Describe(iBegin, iEnd));
       EXPECT_EQ(hopwise::block::Walk(tmpText, iBegin, kSep).bDoubled,
                 LoopCountDoubled(sText, iBegin, sText.size()) > 0);
-      EXPECT_EQ(hopwise::block::CountDoubled(tmpText, iBegin, iEnd, kSep),
-                LoopCountDoubled(sText, iBegin, iEnd));
 
       const std::string sExpected = LoopSingle(sText, iBegin, iEnd);
       std::vector<char> acOut(sText.size() + 8, '\x5A');
@@ -504,7 +502,7 @@ TYPED_TEST(Primitives, PageBoundaries) {
                              : iHow == 1 ? tmpPage.AtEnd(sBytes + '\0')
                                          : tmpPage.AtStart(sBytes + '\0');
         const std::size_t iLimit = iHow == 0 ? iLen : 1000;
-        const Text<B> tmpText(pcText, iLimit);
+        const Text<B> tmpText(pcText, iLimit, iHow == 0);
         const std::size_t iEnd = sBytes.size();
         EXPECT_EQ(hopwise::block::Walk(tmpText, 0, kSep).iEnd, iEnd);
         const auto tmpCount = hopwise::block::CountComponents(tmpText, 0, kSep);
