@@ -219,25 +219,8 @@ class Components {
   std::size_t iBack;
 };
 
-// Whether a run needs no resolving: no "..", ".", separator run or final
-// separator. Win32 text with "/" is written again with "\", so it is not.
-// No NUL byte, separator run or "." after a separator; Win32 text with "/"
-// is written again with "\", so it is not clean.
-template <class P>
-bool IsClean(Text tmpText) {
-  const std::string_view sText(tmpText.pc, tmpText.iLen);
-  if constexpr (Rules<P>::kDrives) {
-    if (std::memchr(sText.data(), '/', sText.size()) != nullptr) {
-      return false;
-    }
-  }
-  return block::IsPlain<block::ActiveBlock>(sText.data(), sText.size(), Rules<P>::kSep);
-}
-
 template <class P>
 bool IsPlainRun(Text tmpRun);
-template <class P>
-bool IsPlainByNames(Text tmpRun);
 
 template <class P>
 bool RunIsPlain(const Plan& tmpPlan, int iRun) {
@@ -253,54 +236,65 @@ inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
   tmpPlan.iPlainRuns = (tmpPlan.iPlainRuns & ~(1U << iRun)) | (bPlain ? 1U << iRun : 0U);
 }
 
-// A run of a clean text needs no resolving when it neither begins with "."
-// nor ends with a separator.
+// What one walk over a whole input (a path or a base) found that
+// resolving would change, by position, so that any run of it can be told
+// plain without looking at its bytes again.
+struct Scanned {
+  const char* pcText = "";
+  std::size_t iLastDot = 0;      // one past the start of the last "." or ".."
+  std::size_t iLastDoubled = 0;  // the last separator right after another
+  bool bOtherSep = false;        // Win32: a "/", which is written again as "\"
+};
+
+// Scans an input that fits the style; false when it holds a NUL byte.
 template <class P>
-bool IsCleanRun(Text tmpRun, bool bClean) {
-  return bClean && (tmpRun.iLen == 0 ||
-                    (tmpRun.pc[0] != '.' && !Rules<P>::IsSep(tmpRun.pc[tmpRun.iLen - 1])));
+bool ScanInput(std::string_view sText, Scanned& tmpScan) {
+  using Block = block::ActiveBlock;
+  const block::Unresolved tmpFound =
+      block::FindUnresolved(block::Text<Block>(sText.data(), sText.size()), Rules<P>::kSep);
+  tmpScan.pcText = sText.data();
+  tmpScan.iLastDot = tmpFound.iLastDot;
+  tmpScan.iLastDoubled = tmpFound.iLastDoubled;
+  if constexpr (Rules<P>::kDrives) {
+    tmpScan.bOtherSep = std::memchr(sText.data(), '/', sText.size()) != nullptr;
+  }
+  return tmpFound.iEnd == sText.size();
+}
+
+// Whether a run of a scanned input, up to the input's end, needs no
+// resolving: no "." or ".." component, separator run or final separator.
+// A run after "C:" begins without a separator, so its first component is
+// looked at here.
+template <class P>
+bool IsPlainRunOf(const Scanned& tmpScan, Text tmpRun) {
+  using R = Rules<P>;
+  if (tmpRun.iLen == 0) {
+    return true;
+  }
+  const auto iFrom = static_cast<std::size_t>(tmpRun.pc - tmpScan.pcText);
+  if (tmpScan.bOtherSep || tmpScan.iLastDot > iFrom || tmpScan.iLastDoubled > iFrom ||
+      R::IsSep(tmpRun.pc[0]) || R::IsSep(tmpRun.pc[tmpRun.iLen - 1])) {
+    return false;
+  }
+  if (tmpRun.pc[0] != '.') {
+    return true;
+  }
+  const char cNext = tmpRun.iLen > 1 ? tmpRun.pc[1] : R::kSep;
+  const char cAfter = tmpRun.iLen > 2 ? tmpRun.pc[2] : R::kSep;
+  return !(R::IsSep(cNext) || (cNext == '.' && R::IsSep(cAfter)));
 }
 
 // The last run of a plan is the path's.
 template <class P>
-void MarkPathRun(Plan& tmpPlan, bool bClean) {
-  const Text tmpRun = tmpPlan.atRuns[tmpPlan.iRuns - 1];
-  KnowRun(tmpPlan, tmpPlan.iRuns - 1, IsCleanRun<P>(tmpRun, bClean) || IsPlainByNames<P>(tmpRun));
+void MarkPathRun(Plan& tmpPlan, const Scanned& tmpPath) {
+  KnowRun(tmpPlan, tmpPlan.iRuns - 1, IsPlainRunOf<P>(tmpPath, tmpPlan.atRuns[tmpPlan.iRuns - 1]));
 }
 
-// IsPlainRun name by name, for text the block scan is cautious about: a
-// name that begins with "." (".git") is plain.
-template <class P>
-bool IsPlainByNames(Text tmpRun) {
-  using R = Rules<P>;
-  std::size_t iStart = 0;
-  for (std::size_t iAt = 0; iAt <= tmpRun.iLen; ++iAt) {
-    const char cByte = iAt < tmpRun.iLen ? tmpRun.pc[iAt] : R::kSep;
-    if (cByte == '\0' || (R::kDrives && cByte == '/')) {
-      return false;
-    }
-    if (cByte != R::kSep) {
-      continue;
-    }
-    const std::size_t iName = iAt - iStart;
-    if (iName == 0 || (tmpRun.pc[iStart] == '.' &&
-                       (iName == 1 || (iName == 2 && tmpRun.pc[iStart + 1] == '.')))) {
-      return false;
-    }
-    iStart = iAt + 1;
-  }
-  return true;
-}
-
+// A run on its own: its bytes scanned for what resolving would change.
 template <class P>
 bool IsPlainRun(Text tmpRun) {
-  if (tmpRun.iLen == 0) {
-    return true;
-  }
-  if (tmpRun.pc[0] != '.' && !Rules<P>::IsSep(tmpRun.pc[tmpRun.iLen - 1]) && IsClean<P>(tmpRun)) {
-    return true;
-  }
-  return IsPlainByNames<P>(tmpRun);
+  Scanned tmpScan;
+  return ScanInput<P>({tmpRun.pc, tmpRun.iLen}, tmpScan) && IsPlainRunOf<P>(tmpScan, tmpRun);
 }
 
 // A plan resolved: which components survive the ".." after them, and how
@@ -787,22 +781,16 @@ std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpB
 
 // The checks every conversion against a base makes, in the documented
 // order; 0 when the path can be converted.
+// One scan of each input finds a NUL byte and what resolving would change.
 template <class P>
-std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, bool& bClean) {
-  bClean = false;
+std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, Scanned& tmpScan) {
   if (sPath.size() >= P::kNormalCapacity) {
     return kInputTooLong;
   }
   if (sPath.empty()) {
     return bRelative ? kEmptyPath : 0;
   }
-  // One scan finds what resolving would change and any NUL byte; only a
-  // path it stops at is looked at again.
-  bClean = IsClean<P>(Text{sPath.data(), sPath.size()});
-  if (!bClean && std::memchr(sPath.data(), '\0', sPath.size()) != nullptr) {
-    return kInputHasNul;
-  }
-  return 0;
+  return ScanInput<P>(sPath, tmpScan) ? 0 : kInputHasNul;
 }
 
 template <class P>
@@ -811,14 +799,12 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
   if (sBase.size() >= P::kNormalCapacity) {
     return kInputTooLong;
   }
-  // As for the path, one scan finds a NUL byte and what needs resolving.
-  const bool bClean = IsClean<P>(Text{sBase.data(), sBase.size()});
-  if (!bClean && std::memchr(sBase.data(), '\0', sBase.size()) != nullptr) {
+  Scanned tmpScan;
+  if (!ScanInput<P>(sBase, tmpScan)) {
     return kInputHasNul;
   }
   tmpBase = ReadHead<P>(sBase);
-  const Text tmpRun{sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest};
-  bPlain = IsCleanRun<P>(tmpRun, bClean) || IsPlainByNames<P>(tmpRun);
+  bPlain = IsPlainRunOf<P>(tmpScan, {sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest});
   return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
 
@@ -840,15 +826,17 @@ std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, 
 
 template <class P>
 std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, bool bBasePlain, bool bPathClean,
+                               const Head& tmpBaseHead, bool bBasePlain, Scanned tmpScan,
                                char* pcOut, std::size_t iOutSize) {
+  // The path may be a copy of the one scanned.
+  tmpScan.pcText = sPath.data();
   Plan tmpPathPlan;
   const std::ptrdiff_t iPlanned =
       PlanRelativePath<P>(sPath, sBase, tmpBaseHead, bBasePlain, tmpPathPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
-  MarkPathRun<P>(tmpPathPlan, bPathClean);
+  MarkPathRun<P>(tmpPathPlan, tmpScan);
   Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
   KnowRun(tmpBasePlan, 0, bBasePlain);
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
@@ -865,7 +853,8 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
 // for each "..", and the rest of the path is copied whole. False when the
 // plan has another shape.
 template <class P>
-bool JoinParents(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize, std::ptrdiff_t& iResult) {
+bool JoinParents(const Plan& tmpPlan, const Scanned& tmpScan, char* pcOut, std::size_t iOutSize,
+                 std::ptrdiff_t& iResult) {
   using R = Rules<P>;
   if (tmpPlan.iRuns != 2 || !tmpPlan.bStops) {
     return false;
@@ -883,7 +872,7 @@ bool JoinParents(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize, std::pt
     iAt = iAt + 2 == tmpPath.iLen ? iAt + 2 : iAt + 3;
   }
   const Text tmpRest{tmpPath.pc + iAt, tmpPath.iLen - iAt};
-  if ((tmpRest.iLen > 0 && R::IsSep(tmpRest.pc[0])) || !IsPlainRun<P>(tmpRest)) {
+  if ((tmpRest.iLen > 0 && R::IsSep(tmpRest.pc[0])) || !IsPlainRunOf<P>(tmpScan, tmpRest)) {
     return false;
   }
   std::size_t iKeep = tmpBase.iLen;
@@ -914,18 +903,20 @@ bool JoinParents(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize, std::pt
 
 template <class P>
 std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, bool bBasePlain, bool bPathClean,
+                               const Head& tmpBaseHead, bool bBasePlain, Scanned tmpScan,
                                char* pcOut, std::size_t iOutSize) {
+  // The path may be a copy of the one scanned.
+  tmpScan.pcText = sPath.data();
   Plan tmpPlan;
   const std::ptrdiff_t iPlanned =
       PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, bBasePlain, tmpPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
-  MarkPathRun<P>(tmpPlan, bPathClean);
+  MarkPathRun<P>(tmpPlan, tmpScan);
   std::ptrdiff_t iJoined = 0;
   if (!RunIsPlain<P>(tmpPlan, tmpPlan.iRuns - 1) &&
-      JoinParents<P>(tmpPlan, pcOut, iOutSize, iJoined)) {
+      JoinParents<P>(tmpPlan, tmpScan, pcOut, iOutSize, iJoined)) {
     return iJoined;
   }
   return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
@@ -986,19 +977,19 @@ template <class P>
 std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pcOut,
                         std::size_t iOutSize) noexcept {
   Head tmpBase;
-  bool bClean = false;
+  Scanned tmpScan;
   bool bBasePlain = false;
   std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
   if (iCheck == 0) {
-    iCheck = CheckPath<P>(sPath, true, bClean);
+    iCheck = CheckPath<P>(sPath, true, tmpScan);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
   return Guarded<P>(sPath, sBase, pcOut, iOutSize,
-                    [&tmpBase, bBasePlain, bClean, pcOut, iOutSize](std::string_view sIn,
-                                                                    std::string_view sFrom) {
-                      return RelativeChecked<P>(sIn, sFrom, tmpBase, bBasePlain, bClean, pcOut,
+                    [&tmpBase, bBasePlain, &tmpScan, pcOut, iOutSize](std::string_view sIn,
+                                                                      std::string_view sFrom) {
+                      return RelativeChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut,
                                                 iOutSize);
                     });
 }
@@ -1007,19 +998,19 @@ template <class P>
 std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pcOut,
                         std::size_t iOutSize) noexcept {
   Head tmpBase;
-  bool bClean = false;
+  Scanned tmpScan;
   bool bBasePlain = false;
   std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
   if (iCheck == 0) {
-    iCheck = CheckPath<P>(sPath, false, bClean);
+    iCheck = CheckPath<P>(sPath, false, tmpScan);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
   return Guarded<P>(sPath, sBase, pcOut, iOutSize,
-                    [&tmpBase, bBasePlain, bClean, pcOut, iOutSize](std::string_view sIn,
-                                                                    std::string_view sFrom) {
-                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, bBasePlain, bClean, pcOut,
+                    [&tmpBase, bBasePlain, &tmpScan, pcOut, iOutSize](std::string_view sIn,
+                                                                      std::string_view sFrom) {
+                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut,
                                                 iOutSize);
                     });
 }
@@ -1047,32 +1038,32 @@ NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Relative(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  bool bClean = false;
-  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, true, bClean);
+  Scanned tmpScan;
+  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, true, tmpScan);
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
   const Head tmpBase = ReadHead<P>(View());
   return Guarded<P>(
       sPath, View(), pcOut, iOutSize,
-      [&tmpBase, bClean, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-        return RelativeChecked<P>(sIn, sFrom, tmpBase, true, bClean, pcOut, iOutSize);
+      [&tmpBase, &tmpScan, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+        return RelativeChecked<P>(sIn, sFrom, tmpBase, true, tmpScan, pcOut, iOutSize);
       });
 }
 
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  bool bClean = false;
-  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, false, bClean);
+  Scanned tmpScan;
+  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, false, tmpScan);
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
   const Head tmpBase = ReadHead<P>(View());
   return Guarded<P>(
       sPath, View(), pcOut, iOutSize,
-      [&tmpBase, bClean, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-        return AbsoluteChecked<P>(sIn, sFrom, tmpBase, true, bClean, pcOut, iOutSize);
+      [&tmpBase, &tmpScan, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
+        return AbsoluteChecked<P>(sIn, sFrom, tmpBase, true, tmpScan, pcOut, iOutSize);
       });
 }
 

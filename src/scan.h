@@ -214,6 +214,41 @@ HOPWISE_SCAN Extent ForEachDotDot(const Text<B>& tmpText, std::size_t iFrom, cha
   });
 }
 
+// What resolving would change in a text, found in one walk to its end:
+// where its last "." or ".." component starts and its last separator that
+// follows another. A component begins the text or follows a separator;
+// full stops at other places are looked at no further.
+struct Unresolved {
+  std::size_t iEnd;
+  std::size_t iLastDot;      // one past the start of the last "." or "..", or 0
+  std::size_t iLastDoubled;  // the last separator right after another, or 0
+};
+template <class B>
+HOPWISE_SCAN Unresolved FindUnresolved(const Text<B>& tmpText, char cSep) {
+  Unresolved tmpOut{0, 0, 0};
+  auto fnDot = [&](std::size_t iStart) {
+    const char cNext = tmpText.At(iStart + 1);
+    const char cAfter = cNext == '.' ? tmpText.At(iStart + 2) : 'a';
+    if (cNext == cSep || cNext == '\0' || cAfter == cSep || cAfter == '\0') {
+      tmpOut.iLastDot = iStart + 1;
+    }
+  };
+  if (tmpText.At(0) == '.') {
+    fnDot(0);
+  }
+  tmpOut.iEnd = Walk(tmpText, 0, cSep, [&](const Step<B>& tmpStep) {
+                  const auto tmpDots = tmpStep.tmpSeps.template Before<1>(tmpStep.tmpPrev) &
+                                       tmpStep.tmpBlock.Eq('.').Bits() & tmpStep.Live();
+                  for (std::size_t iByte : tmpDots) {
+                    fnDot(tmpStep.iPos + iByte);
+                  }
+                  if (const auto tmpDoubled = tmpStep.Doubled()) {
+                    tmpOut.iLastDoubled = tmpStep.iPos + tmpDoubled.Highest();
+                  }
+                }).iEnd;
+  return tmpOut;
+}
+
 // Whether the iLen bytes at pcText hold no NUL byte and no separator right
 // before a separator or a full stop: no separator run and no component
 // that begins with "." after a separator.

@@ -378,6 +378,39 @@ TYPED_TEST(Primitives, DotDotComponents) {
   }
 }
 
+// The last "." or ".." component and the last doubled separator, by
+// position, as a loop over the components finds them.
+TYPED_TEST(Primitives, UnresolvedParts) {
+  using B = TypeParam;
+  auto Check = [](const std::string& sText, const Text<B>& tmpText) {
+    std::size_t iLastDot = 0;
+    for (std::size_t iStart : LoopStarts(sText, 0, sText.size())) {
+      const std::size_t iEnd = sText.find(kSep, iStart);
+      const std::string sName = sText.substr(iStart, iEnd - iStart);
+      if (sName == "." || sName == "..") {
+        iLastDot = iStart + 1;
+      }
+    }
+    std::size_t iLastDoubled = 0;
+    for (std::size_t iPos = 1; iPos < sText.size(); ++iPos) {
+      if (sText[iPos] == kSep && sText[iPos - 1] == kSep) {
+        iLastDoubled = iPos;
+      }
+    }
+    const auto tmpFound = hopwise::block::FindUnresolved(tmpText, kSep);
+    EXPECT_EQ(tmpFound.iEnd, sText.size());
+    EXPECT_EQ(tmpFound.iLastDot, iLastDot);
+    EXPECT_EQ(tmpFound.iLastDoubled, iLastDoubled);
+  };
+  ForEveryText<B>(5, Check);
+  for (const char* pcText : {".", "..", "...", ".git/a", "a/.b/..c/c..", "a/./b", "a/b/.", "a/b/..",
+                             "../a", "a//b", "//", "a/b/c/d/e/f/g/h/./i"}) {
+    SCOPED_TRACE(pcText);
+    const std::string sText = pcText;
+    Check(sText, Text<B>(sText.data(), sText.size()));
+  }
+}
+
 // The end is the first NUL byte, or the limit, in every scan that walks to
 // it.
 TYPED_TEST(Primitives, NulBytes) {
