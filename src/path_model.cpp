@@ -594,32 +594,39 @@ std::ptrdiff_t Guarded(std::string_view sPath, std::string_view sBase, char* pcO
   return fnConvert(sPath, sBase);
 }
 
-// The separators among iLen bytes, eight bytes at a time: a byte equal to
-// the separator is a zero byte of the word xor the separator in every byte.
-// Where the last separator before iEnd is, or 0 when there is none: eight
-// bytes at a time where the byte order lets the mask say which byte it is.
+// Where the iUp-th separator back from iEnd is (the end of what is left
+// once iUp names are dropped), or 0 when there are fewer: a block at a
+// time, each block's separators counted at once.
 template <class P>
-std::size_t LastSeparator(const char* pcText, std::size_t iEnd) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7fULL;
-  while (iEnd >= 8) {
-    std::uint64_t iWord = 0;
-    std::memcpy(&iWord, pcText + iEnd - 8, 8);
-    const std::uint64_t iDiff = iWord ^ (kOnes * static_cast<unsigned char>(Rules<P>::kSep));
-    const std::uint64_t iZero = ~(((iDiff & kLow) + kLow) | iDiff | kLow);
-    if (iZero != 0) {
-      return iEnd - 8 + static_cast<std::size_t>(63 - __builtin_clzll(iZero)) / 8;
+std::size_t ClimbBack(const char* pcText, std::size_t iEnd, std::size_t iUp) {
+  using Block = block::ActiveBlock;
+  constexpr char kSep = Rules<P>::kSep;
+  if (iUp == 0) {
+    return iEnd;
+  }
+  while (iEnd >= Block::kWidth) {
+    auto tmpSeps = Block(pcText + iEnd - Block::kWidth).Eq(kSep).Bits();
+    const std::size_t iCount = tmpSeps.Count();
+    if (iCount >= iUp) {
+      for (; iUp > 1; --iUp) {
+        tmpSeps = tmpSeps & decltype(tmpSeps)::Below(tmpSeps.Highest());
+      }
+      return iEnd - Block::kWidth + tmpSeps.Highest();
     }
-    iEnd -= 8;
+    iUp -= iCount;
+    iEnd -= Block::kWidth;
   }
-#endif
-  while (iEnd > 0 && pcText[iEnd - 1] != Rules<P>::kSep) {
+  while (iEnd > 0) {
     --iEnd;
+    if (pcText[iEnd] == kSep && --iUp == 0) {
+      return iEnd;
+    }
   }
-  return iEnd > 0 ? iEnd - 1 : 0;
+  return 0;
 }
 
+// The separators among iLen bytes, eight bytes at a time: a byte equal to
+// the separator is a zero byte of the word xor the separator in every byte.
 template <class P>
 std::size_t CountSeparators(const char* pcText, std::size_t iLen) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -875,10 +882,7 @@ bool JoinParents(const Plan& tmpPlan, const Scanned& tmpScan, char* pcOut, std::
   if ((tmpRest.iLen > 0 && R::IsSep(tmpRest.pc[0])) || !IsPlainRunOf<P>(tmpScan, tmpRest)) {
     return false;
   }
-  std::size_t iKeep = tmpBase.iLen;
-  for (std::size_t iTmp = 0; iTmp < iUp && iKeep > 0; ++iTmp) {
-    iKeep = LastSeparator<P>(tmpBase.pc, iKeep);
-  }
+  const std::size_t iKeep = ClimbBack<P>(tmpBase.pc, tmpBase.iLen, iUp);
   const bool bBetween = iKeep > 0 && tmpRest.iLen > 0;
   const std::size_t iLen =
       tmpPlan.tmpDrive.iLen + (tmpPlan.bRoot ? 1 : 0) + iKeep + (bBetween ? 1 : 0) + tmpRest.iLen;
