@@ -663,6 +663,12 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
     std::memcpy(&iPathWord, tmpPath.pc + iAt, 8);
     std::memcpy(&iBaseWord, tmpBase.pc + iAt, 8);
     if (iPathWord != iBaseWord) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      if constexpr (!R::kDrives) {
+        // Bytes compare exactly: the lowest differing bit tells the byte.
+        iAt += static_cast<std::size_t>(__builtin_ctzll(iPathWord ^ iBaseWord)) / 8;
+      }
+#endif
       break;
     }
     iAt += 8;
@@ -855,22 +861,14 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
   return WriteRelative<P>(Resolved<P>(tmpPathPlan), Resolved<P>(tmpBasePlan), pcOut, iOutSize);
 }
 
-// Absolute of a plain base and a path of leading ".." and then plain names
-// ("../../a/b"), the shape most relative paths have: the base loses a name
-// for each "..", and the rest of the path is copied whole. False when the
-// plan has another shape.
+// Absolute of a plain base (tmpBase, after tmpDrive and its root) and a
+// path of leading ".." and then plain names ("../../a/b"), the shape most
+// relative paths have: the base loses a name for each "..", and the rest of
+// the path is copied whole. False when the path has another shape.
 template <class P>
-bool JoinParents(const Plan& tmpPlan, const Scanned& tmpScan, char* pcOut, std::size_t iOutSize,
-                 std::ptrdiff_t& iResult) {
+bool JoinParents(Text tmpDrive, bool bRoot, Text tmpBase, Text tmpPath, const Scanned& tmpScan,
+                 char* pcOut, std::size_t iOutSize, std::ptrdiff_t& iResult) {
   using R = Rules<P>;
-  if (tmpPlan.iRuns != 2 || !tmpPlan.bStops) {
-    return false;
-  }
-  const Text tmpBase = tmpPlan.atRuns[0];
-  const Text tmpPath = tmpPlan.atRuns[1];
-  if (!RunIsPlain<P>(tmpPlan, 0)) {
-    return false;
-  }
   std::size_t iAt = 0;
   std::size_t iUp = 0;
   while (iAt + 2 <= tmpPath.iLen && tmpPath.pc[iAt] == '.' && tmpPath.pc[iAt + 1] == '.' &&
@@ -885,14 +883,14 @@ bool JoinParents(const Plan& tmpPlan, const Scanned& tmpScan, char* pcOut, std::
   const std::size_t iKeep = ClimbBack<P>(tmpBase.pc, tmpBase.iLen, iUp);
   const bool bBetween = iKeep > 0 && tmpRest.iLen > 0;
   const std::size_t iLen =
-      tmpPlan.tmpDrive.iLen + (tmpPlan.bRoot ? 1 : 0) + iKeep + (bBetween ? 1 : 0) + tmpRest.iLen;
+      tmpDrive.iLen + (bRoot ? 1 : 0) + iKeep + (bBetween ? 1 : 0) + tmpRest.iLen;
   if (iLen >= iOutSize) {
     iResult = Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
     return true;
   }
   Sink tmpSink(pcOut, iOutSize, iLen);
-  PutDrive<P>(&tmpSink, tmpPlan.tmpDrive);
-  if (tmpPlan.bRoot) {
+  PutDrive<P>(&tmpSink, tmpDrive);
+  if (bRoot) {
     tmpSink.Put(R::kSep);
   }
   tmpSink.Put(tmpBase.pc, iKeep);
@@ -919,11 +917,49 @@ std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
   }
   MarkPathRun<P>(tmpPlan, tmpScan);
   std::ptrdiff_t iJoined = 0;
-  if (!RunIsPlain<P>(tmpPlan, tmpPlan.iRuns - 1) &&
-      JoinParents<P>(tmpPlan, tmpScan, pcOut, iOutSize, iJoined)) {
+  if (!RunIsPlain<P>(tmpPlan, tmpPlan.iRuns - 1) && tmpPlan.iRuns == 2 && tmpPlan.bStops &&
+      RunIsPlain<P>(tmpPlan, 0) &&
+      JoinParents<P>(tmpPlan.tmpDrive, tmpPlan.bRoot, tmpPlan.atRuns[0], tmpPlan.atRuns[1], tmpScan,
+                     pcOut, iOutSize, iJoined)) {
     return iJoined;
   }
   return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
+}
+
+// The common cases of both conversions, decided before any plan is made:
+// a plain base with its root, a path with nothing to resolve (Relative) or
+// of leading ".." and plain names (Absolute), an output apart from both.
+// They give what the planned conversions give; false when the case is
+// another.
+template <class P>
+bool PlainRelative(std::string_view sPath, const Scanned& tmpScan, std::string_view sBase,
+                   const Head& tmpBase, char* pcOut, std::size_t iOutSize,
+                   std::ptrdiff_t& iResult) {
+  const Head tmpPath = ReadHead<P>(sPath);
+  const Text tmpRun{sPath.data() + tmpPath.iRest, sPath.size() - tmpPath.iRest};
+  if (!HasRoot<P>(tmpPath) || !IsPlainRunOf<P>(tmpScan, tmpRun) ||
+      !SameDrive<P>({sPath.data(), tmpPath.iDrive}, {sBase.data(), tmpBase.iDrive}) ||
+      Overlaps(pcOut, iOutSize, sPath) || Overlaps(pcOut, iOutSize, sBase)) {
+    return false;
+  }
+  iResult = WritePlainRelative<P>(
+      tmpRun, {sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest}, pcOut, iOutSize);
+  return true;
+}
+
+template <class P>
+bool PlainAbsolute(std::string_view sPath, const Scanned& tmpScan, std::string_view sBase,
+                   const Head& tmpBase, char* pcOut, std::size_t iOutSize,
+                   std::ptrdiff_t& iResult) {
+  using R = Rules<P>;
+  // No drive and no root: the path goes on from the base.
+  if (sPath.empty() || R::IsSep(sPath[0]) || (R::kDrives && sPath.size() >= 2 && sPath[1] == ':') ||
+      !tmpBase.bRoot || Overlaps(pcOut, iOutSize, sPath) || Overlaps(pcOut, iOutSize, sBase)) {
+    return false;
+  }
+  return JoinParents<P>({sBase.data(), tmpBase.iDrive}, true,
+                        {sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest},
+                        {sPath.data(), sPath.size()}, tmpScan, pcOut, iOutSize, iResult);
 }
 
 }  // namespace
@@ -990,6 +1026,10 @@ std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pc
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
+  std::ptrdiff_t iPlain = 0;
+  if (bBasePlain && PlainRelative<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain)) {
+    return iPlain;
+  }
   return Guarded<P>(sPath, sBase, pcOut, iOutSize,
                     [&tmpBase, bBasePlain, &tmpScan, pcOut, iOutSize](std::string_view sIn,
                                                                       std::string_view sFrom) {
@@ -1010,6 +1050,10 @@ std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pc
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
+  }
+  std::ptrdiff_t iPlain = 0;
+  if (bBasePlain && PlainAbsolute<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain)) {
+    return iPlain;
   }
   return Guarded<P>(sPath, sBase, pcOut, iOutSize,
                     [&tmpBase, bBasePlain, &tmpScan, pcOut, iOutSize](std::string_view sIn,
@@ -1048,6 +1092,10 @@ std::ptrdiff_t NormalBaseDir<P>::Relative(std::string_view sPath, char* pcOut,
     return Reject(pcOut, iOutSize, iCheck);
   }
   const Head tmpBase = ReadHead<P>(View());
+  std::ptrdiff_t iPlain = 0;
+  if (PlainRelative<P>(sPath, tmpScan, View(), tmpBase, pcOut, iOutSize, iPlain)) {
+    return iPlain;
+  }
   return Guarded<P>(
       sPath, View(), pcOut, iOutSize,
       [&tmpBase, &tmpScan, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
@@ -1064,6 +1112,10 @@ std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
     return Reject(pcOut, iOutSize, iCheck);
   }
   const Head tmpBase = ReadHead<P>(View());
+  std::ptrdiff_t iPlain = 0;
+  if (PlainAbsolute<P>(sPath, tmpScan, View(), tmpBase, pcOut, iOutSize, iPlain)) {
+    return iPlain;
+  }
   return Guarded<P>(
       sPath, View(), pcOut, iOutSize,
       [&tmpBase, &tmpScan, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
