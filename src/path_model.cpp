@@ -381,6 +381,14 @@ class Resolved {
   std::uint64_t aiBits[kWords];
 };
 
+// A relative result that begins with a name such as "C:x" or "a:b" would
+// read as a path on that drive; ".\" before the name keeps it a name, where
+// ntpath would let the result change its meaning.
+template <class P>
+bool ReadsAsDrive(const char* pcName, std::size_t iName) {
+  return Rules<P>::kDrives && iName >= 2 && pcName[1] == ':' && !Rules<P>::IsSep(pcName[0]);
+}
+
 // Writes the bytes of a result as they come, or only counts them when the
 // result does not fit the output.
 class Sink {
@@ -443,6 +451,12 @@ std::size_t Emit(const Resolved<P>& tmpResolved, Sink* pcSink) {
           pcSink->Put(kSep);
         }
         ++iLen;
+      } else if (iLen == 0 && ReadsAsDrive<P>(tmpRun.pc, tmpRun.iLen)) {
+        if (pcSink != nullptr) {
+          pcSink->Put('.');
+          pcSink->Put(kSep);
+        }
+        iLen += 2;
       }
       if (pcSink != nullptr) {
         pcSink->Put(tmpRun.pc, tmpRun.iLen);
@@ -467,6 +481,12 @@ std::size_t Emit(const Resolved<P>& tmpResolved, Sink* pcSink) {
         pcSink->Put(kSep);
       }
       ++iLen;
+    } else if (iLen == 0 && ReadsAsDrive<P>(pcName, iName)) {
+      if (pcSink != nullptr) {
+        pcSink->Put('.');
+        pcSink->Put(kSep);
+      }
+      iLen += 2;
     }
     bFirst = false;
     if (pcSink != nullptr) {
@@ -697,7 +717,8 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
   }
   const std::size_t iPathRest = bAny ? iShared + 1 : 0;
   const std::size_t iTail = iPathRest < tmpPath.iLen ? tmpPath.iLen - iPathRest : 0;
-  std::size_t iLen = iUp * 3 + iTail;
+  const bool bDot = iUp == 0 && ReadsAsDrive<P>(tmpPath.pc + iPathRest, iTail);
+  std::size_t iLen = iUp * 3 + iTail + (bDot ? 2 : 0);
   if (iUp > 0 && iTail == 0) {
     --iLen;  // no separator after the last ".."
   }
@@ -708,6 +729,10 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
     return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
   }
   char* pc = pcOut;
+  if (bDot) {
+    *pc++ = '.';
+    *pc++ = R::kSep;
+  }
   for (std::size_t iTmp = 0; iTmp < iUp; ++iTmp) {
     pc[0] = '.';
     pc[1] = '.';
@@ -759,6 +784,12 @@ std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpB
           pcSink->Put(R::kSep);
         }
         ++iLen;
+      } else if (ReadsAsDrive<P>(pcName, iName)) {
+        if (pcSink != nullptr) {
+          pcSink->Put('.');
+          pcSink->Put(R::kSep);
+        }
+        iLen += 2;
       }
       bFirst = false;
       if (pcSink != nullptr) {

@@ -87,6 +87,10 @@ HOPWISE_API bool IsAbsolute(std::string_view sPath) noexcept;
 //   "C:/x\..\Y"           => "C:\Y"               (Win32)
 //   "c:a\..\.."           => "c:.."               (Win32: drive-relative)
 //   "\\srv\share\..\x"    => "\\srv\share\x"      (Win32)
+//   "a\..\b:c"            => ".\b:c"              (Win32: a name, not drive b)
+//
+// A relative result that would begin with a name read as a drive ("b:c")
+// keeps ".\" before it (Win32).
 //
 // The output may be sPath's own buffer: Normalize works in place.
 template <class P>
@@ -96,7 +100,8 @@ HOPWISE_API std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut,
 // Relative - the path that leads from sBase to sPath, both absolute and
 // normalised first; "." for the same place. Win32: a path rooted without a
 // drive ("\x") takes the base's drive, and "D:x" is resolved against a base
-// on drive D; another drive or share gives kDifferentRoots.
+// on drive D; another drive or share gives kDifferentRoots. As in
+// Normalize, a first name such as "b:c" keeps ".\" before it.
 //
 //   sBase            sPath               => result
 //   "/a/b"           "/a/c/d"            => "../c/d"
@@ -107,6 +112,7 @@ HOPWISE_API std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut,
 //   "C:\Users\Me"    "c:/users/me/x"     => "x"                  (Win32)
 //   "C:\a\b"         "\a\c"              => "..\c"               (Win32)
 //   "C:\a"           "D:\a"              => kDifferentRoots      (Win32)
+//   "C:\a"           "C:\a\b:c"          => ".\b:c"              (Win32)
 //   "\\srv\s\a"      "\\SRV\S\b"         => "..\b"               (Win32)
 //   "D:\a"           "C:x"               => kDriveRelative       (Win32)
 template <class P>

@@ -298,13 +298,15 @@ inline bool IsRooted(std::string_view sPath) {
 
 // A path the literal Win32 conversions of hopwise.h read as ntpath does,
 // short enough for them: a drive letter, its root and plain ASCII names
-// separated by "\" alone.
+// separated by "\" alone, none with a colon (a result may not begin with
+// one bare, as "b:c" would read as a drive).
 inline bool IsLiteralAbsolute(std::string_view sPath) {
   if (sPath.size() < 4 || sPath.size() >= Win32::kCapacity || Lower(sPath[0]) < 'a' ||
       Lower(sPath[0]) > 'z' || sPath[1] != ':' || sPath[2] != '\\' || !IsAscii(sPath)) {
     return false;
   }
   return std::memchr(sPath.data(), '/', sPath.size()) == nullptr &&
+         std::memchr(sPath.data() + 3, ':', sPath.size() - 3) == nullptr &&
          HasPlainNames(sPath.substr(3), '\\');
 }
 

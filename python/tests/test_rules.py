@@ -97,6 +97,10 @@ DEVIATIONS = [
     # ntpath.join reads a name with a colon as its second byte as a drive;
     # Windows allows no such name.
     ("win32", "relpath", ("C:\\q\\a:b", "C:\\q\\z"), "a:b", "..\\a:b"),
+    # A relative result that would begin with such a name keeps ".\\" before
+    # it, so that it is not read as a path on drive a:.
+    ("win32", "relpath", ("C:\\q\\a:b", "C:\\q"), "a:b", ".\\a:b"),
+    ("win32", "normpath", ("x\\..\\a:b",), "a:b", ".\\a:b"),
     # The library takes no NUL byte and paths of up to 4095 bytes (posix)
     # or 32767 (win32), the current directory joined in.
     ("posix", "normpath", ("a\0b",), "a\0b",

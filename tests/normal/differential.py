@@ -22,7 +22,35 @@ NOT_ABSOLUTE, DIFFERENT_ROOTS, DRIVE_RELATIVE, EMPTY_PATH = -5, -6, -7, -8
 # hopwise, like realpath on Linux, reads it as "/".
 # ntpath.join takes "//srv/share" and "\\\\srv\\share" for two shares (it
 # compares drives as written); hopwise, like Windows, for one.
-DEVIATIONS = {"posix-double-slash": 0, "share-separators": 0}
+# A relative result that begins with a name such as "C:x" reads as a path on
+# drive C; hopwise writes ".\\" before such a name, ntpath does not (so its
+# normpath is not idempotent there). And ntpath.relpath joins its names with
+# join, which drops the ".." before such a name; hopwise keeps it.
+DEVIATIONS = {"posix-double-slash": 0, "share-separators": 0, "name-as-drive": 0,
+              "relpath-join": 0}
+
+
+def keep_name(result):
+    if len(result) >= 2 and result[1:2] == b":" and result[:1] not in (b"\\", b"/"):
+        DEVIATIONS["name-as-drive"] += 1
+        return b".\\" + result
+    return result
+
+
+def win_relpath(path, base):
+    """ntpath.relpath with its names joined by a separator, not by join."""
+    result = ntpath.relpath(path, base)  # raises ValueError across roots
+    names = [[x for x in ntpath.splitdrive(ntpath.normpath(p))[1].split(b"\\") if x]
+             for p in (base, path)]
+    shared = 0
+    for base_name, path_name in zip(*names):
+        if ntpath.normcase(base_name) != ntpath.normcase(path_name):
+            break
+        shared += 1
+    joined = b"\\".join([b".."] * (len(names[0]) - shared) + names[1][shared:]) or b"."
+    if joined != result:
+        DEVIATIONS["relpath-join"] += 1
+    return keep_name(joined)
 
 
 def posix_fix(result):
@@ -58,7 +86,8 @@ def expected(style, op, path, base):
             return NOT_ABSOLUTE, b""
         return 0, posixpath.relpath(path, base)
     if op == "n":
-        return 0, ntpath.normpath(path)
+        result = ntpath.normpath(path)
+        return 0, result if ntpath.splitdrive(path)[0] else keep_name(result)
     if not win_is_absolute(base):
         return NOT_ABSOLUTE, b""
     if op == "r" and not path:
@@ -81,7 +110,7 @@ def expected(style, op, path, base):
             return 0, joined
         path = joined
     try:
-        return 0, ntpath.relpath(path, base)
+        return 0, win_relpath(path, base)
     except ValueError:
         return DIFFERENT_ROOTS, b""
 
@@ -106,8 +135,6 @@ def make_path(rng, style):
             part = b"x\\y"
         if style == "win32" and part == b"\\":
             part = b"x"
-        if style == "win32" and part == b"C:" and not (index == 0 and not text):
-            part = b"c"  # a name like "C:" inside a path: see the closing note
         text += part + (rng.choice(seps) if index + 1 < len(parts) else b"")
     if parts and rng.random() < 0.2:
         text += rng.choice(seps)

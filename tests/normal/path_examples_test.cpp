@@ -38,6 +38,7 @@ const Example kExamples[] = {
     {true, kN, "", "C:/x\\..\\Y", 4, "C:\\Y"},
     {true, kN, "", "c:a\\..\\..", 4, "c:.."},
     {true, kN, "", "\\\\srv\\share\\..\\x", 13, "\\\\srv\\share\\x"},
+    {true, kN, "", "a\\..\\b:c", 5, ".\\b:c"},
     // Relative
     {false, kR, "/a/b", "/a/c/d", 6, "../c/d"},
     {false, kR, "/a/b/", "//a/./b", 1, "."},
@@ -47,6 +48,7 @@ const Example kExamples[] = {
     {true, kR, "C:\\Users\\Me", "c:/users/me/x", 1, "x"},
     {true, kR, "C:\\a\\b", "\\a\\c", 4, "..\\c"},
     {true, kR, "C:\\a", "D:\\a", hopwise::kDifferentRoots, ""},
+    {true, kR, "C:\\a", "C:\\a\\b:c", 5, ".\\b:c"},
     {true, kR, "\\\\srv\\s\\a", "\\\\SRV\\S\\b", 4, "..\\b"},
     {true, kR, "D:\\a", "C:x", hopwise::kDriveRelative, ""},
     // Absolute
