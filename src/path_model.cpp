@@ -66,9 +66,12 @@ struct Head {
 };
 
 // "\\?\UNC\" in either case and with either separator: the share follows.
+// "\\?\UNC" at the end is the prefix too, with no share after it; read as
+// server "?" and share "UNC", a path joined to it would read otherwise.
 bool IsUncPrefix(std::string_view sPath) {
   constexpr std::string_view kPrefix = "\\\\?\\unc\\";
-  for (std::size_t iTmp = 0; iTmp < kPrefix.size(); ++iTmp) {
+  const std::size_t iCompared = sPath.size() < kPrefix.size() ? kPrefix.size() - 1 : kPrefix.size();
+  for (std::size_t iTmp = 0; iTmp < iCompared; ++iTmp) {
     const char cByte = Rules<Win32>::IsSep(sPath[iTmp]) ? '\\' : Rules<Win32>::Fold(sPath[iTmp]);
     if (cByte != kPrefix[iTmp]) {
       return false;
@@ -89,7 +92,7 @@ Head ReadHead(std::string_view sPath) {
   if constexpr (R::kDrives) {
     if (iLen >= 2 && R::IsSep(pc[0]) && R::IsSep(pc[1])) {
       tmpHead.bUnc = true;
-      const std::size_t iStart = iLen >= 8 && IsUncPrefix(sPath) ? 8 : 2;
+      const std::size_t iStart = iLen >= 7 && IsUncPrefix(sPath) ? (iLen >= 8 ? 8 : 7) : 2;
       const std::size_t iServerEnd = R::FindSep(pc, iStart, iLen);
       tmpHead.iDrive = iServerEnd == iLen ? iLen : R::FindSep(pc, iServerEnd + 1, iLen);
       tmpHead.bShare = iServerEnd > iStart && iServerEnd < iLen && tmpHead.iDrive > iServerEnd + 1;

@@ -253,16 +253,18 @@ inline bool SameFolded(std::string_view sA, std::string_view sB) {
 // Where the server's name begins in a path that begins with two
 // separators: past "\\?\UNC\" in either case, else past the two.
 inline std::size_t ServerStart(std::string_view sPath) {
+  // "\\?\UNC" at the end is the prefix alone, as the library reads it.
   constexpr std::string_view kUnc = "\\\\?\\unc\\";
-  if (sPath.size() < kUnc.size()) {
+  if (sPath.size() < kUnc.size() - 1) {
     return 2;
   }
-  for (std::size_t iTmp = 0; iTmp < kUnc.size(); ++iTmp) {
+  const std::size_t iCompared = sPath.size() < kUnc.size() ? kUnc.size() - 1 : kUnc.size();
+  for (std::size_t iTmp = 0; iTmp < iCompared; ++iTmp) {
     if (IsSep(sPath[iTmp]) ? kUnc[iTmp] != '\\' : Lower(sPath[iTmp]) != kUnc[iTmp]) {
       return 2;
     }
   }
-  return kUnc.size();
+  return iCompared;
 }
 
 // ntpath.splitdrive: the length of the drive ("C:", "\\server\share",
