@@ -36,13 +36,15 @@
 #endif
 
 // AddressSanitizer reports a load that takes in bytes past an allocation,
-// which the in-place read of Text::BlockAt does by design. Under it every
-// block is gathered byte by byte, and each byte read, one the result
-// depends on, is checked.
-#if defined(__SANITIZE_ADDRESS__)
+// which the in-place read of Text::BlockAt does by design, and so do
+// ThreadSanitizer (as a use of freed memory when a freed block lies next)
+// and MemorySanitizer. Under them every block is gathered byte by byte,
+// and each byte read, one the result depends on, is checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define HOPWISE_READ_IN_PLACE 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
 #define HOPWISE_READ_IN_PLACE 0
 #endif
 #endif
