@@ -158,9 +158,9 @@ awk -v c="$t_cat" -v hr="$t_hopwise_rel" -v ha="$t_hopwise_abs" -v rr="$t_realpa
   -v sh="$s_hopwise" -v sr="$s_realpath" 'BEGIN {
   printf "rel: realpath / hopwise %6.1f  (target >= 20)\n", rr / hr
   printf "rel: python / hopwise   %6.1f  (target >= 100)\n", pr / hr
-  printf "rel: hopwise / cat      %6.2f  (target <= 3)\n", hr / c
+  printf "rel: hopwise / cat      %6.2f  (target <= 1.6)\n", hr / c
   printf "abs: realpath / hopwise %6.1f\n", ra / ha
   printf "abs: python / hopwise   %6.1f\n", pa / ha
-  printf "abs: hopwise / cat      %6.2f\n", ha / c
+  printf "abs: hopwise / cat      %6.2f  (target <= 1.8)\n", ha / c
   printf "start-up: hopwise / realpath %5.2f  (target <= 1)\n", sh / sr
 }'

@@ -154,6 +154,18 @@ struct Plan {
   unsigned iPlainRuns = 0;
 };
 
+// The components of sPath from iFrom, without the separators at its end:
+// no reading gives them a meaning, so a run that only ends with some is
+// still plain.
+template <class P>
+Text RunFrom(std::string_view sPath, std::size_t iFrom) {
+  std::size_t iEnd = sPath.size();
+  while (iEnd > iFrom && Rules<P>::IsSep(sPath[iEnd - 1])) {
+    --iEnd;
+  }
+  return {sPath.data() + iFrom, iEnd - iFrom};
+}
+
 template <class P>
 Plan PlanOf(std::string_view sPath, const Head& tmpHead) {
   Plan tmpPlan;
@@ -161,7 +173,7 @@ Plan PlanOf(std::string_view sPath, const Head& tmpHead) {
   tmpPlan.bRoot = tmpHead.bRoot;
   tmpPlan.bStops =
       tmpHead.bRoot || (tmpHead.iDrive > 0 && Rules<P>::IsSep(sPath[tmpHead.iDrive - 1]));
-  tmpPlan.atRuns[0] = {sPath.data() + tmpHead.iRest, sPath.size() - tmpHead.iRest};
+  tmpPlan.atRuns[0] = RunFrom<P>(sPath, tmpHead.iRest);
   tmpPlan.iRuns = 1;
   return tmpPlan;
 }
@@ -264,8 +276,9 @@ bool ScanInput(std::string_view sText, Scanned& tmpScan) {
   return tmpFound.iEnd == sText.size();
 }
 
-// Whether a run of a scanned input, up to the input's end, needs no
-// resolving: no "." or ".." component, separator run or final separator.
+// Whether a run of a scanned input, up to the input's end but for its final
+// separators (RunFrom), needs no resolving: no "." or ".." component and no
+// separator run (one among the final separators is taken for one inside).
 // A run after "C:" begins without a separator, so its first component is
 // looked at here.
 template <class P>
@@ -565,7 +578,7 @@ std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::stri
     // The same drive written in another case: written as the path has it.
     tmpPlan.tmpDrive = tmpPathDrive;
   }
-  const Text tmpRest{sPath.data() + tmpPath.iRest, sPath.size() - tmpPath.iRest};
+  const Text tmpRest = RunFrom<P>(sPath, tmpPath.iRest);
   if (tmpBase.bUnc && !tmpBase.bRoot && tmpRest.iLen > 0) {
     // "\\srv\share" and "x" join with a separator between them.
     tmpPlan.bRoot = true;
@@ -851,7 +864,7 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
     return kInputHasNul;
   }
   tmpBase = ReadHead<P>(sBase);
-  bPlain = IsPlainRunOf<P>(tmpScan, {sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest});
+  bPlain = IsPlainRunOf<P>(tmpScan, RunFrom<P>(sBase, tmpBase.iRest));
   return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
 
@@ -970,14 +983,13 @@ bool PlainRelative(std::string_view sPath, const Scanned& tmpScan, std::string_v
                    const Head& tmpBase, char* pcOut, std::size_t iOutSize,
                    std::ptrdiff_t& iResult) {
   const Head tmpPath = ReadHead<P>(sPath);
-  const Text tmpRun{sPath.data() + tmpPath.iRest, sPath.size() - tmpPath.iRest};
+  const Text tmpRun = RunFrom<P>(sPath, tmpPath.iRest);
   if (!HasRoot<P>(tmpPath) || !IsPlainRunOf<P>(tmpScan, tmpRun) ||
       !SameDrive<P>({sPath.data(), tmpPath.iDrive}, {sBase.data(), tmpBase.iDrive}) ||
       Overlaps(pcOut, iOutSize, sPath) || Overlaps(pcOut, iOutSize, sBase)) {
     return false;
   }
-  iResult = WritePlainRelative<P>(
-      tmpRun, {sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest}, pcOut, iOutSize);
+  iResult = WritePlainRelative<P>(tmpRun, RunFrom<P>(sBase, tmpBase.iRest), pcOut, iOutSize);
   return true;
 }
 
@@ -991,9 +1003,8 @@ bool PlainAbsolute(std::string_view sPath, const Scanned& tmpScan, std::string_v
       !tmpBase.bRoot || Overlaps(pcOut, iOutSize, sPath) || Overlaps(pcOut, iOutSize, sBase)) {
     return false;
   }
-  return JoinParents<P>({sBase.data(), tmpBase.iDrive}, true,
-                        {sBase.data() + tmpBase.iRest, sBase.size() - tmpBase.iRest},
-                        {sPath.data(), sPath.size()}, tmpScan, pcOut, iOutSize, iResult);
+  return JoinParents<P>({sBase.data(), tmpBase.iDrive}, true, RunFrom<P>(sBase, tmpBase.iRest),
+                        RunFrom<P>(sPath, 0), tmpScan, pcOut, iOutSize, iResult);
 }
 
 }  // namespace
