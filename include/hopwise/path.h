@@ -133,6 +133,7 @@ HOPWISE_API std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBa
 //   "C:\a"       "\x"          => "C:\x"          (Win32)
 //   "C:\a"       "c:y"         => "c:\a\y"        (Win32)
 //   "C:\a"       "D:y"         => kDriveRelative  (Win32)
+//   "\\?\UNC"    "\x"          => kNotAbsolute    (Win32: the prefix, no share)
 template <class P>
 HOPWISE_API std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pcOut,
                                     std::size_t iOutSize) noexcept;

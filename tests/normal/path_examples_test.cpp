@@ -61,6 +61,7 @@ const Example kExamples[] = {
     {true, kA, "C:\\a", "\\x", 4, "C:\\x"},
     {true, kA, "C:\\a", "c:y", 6, "c:\\a\\y"},
     {true, kA, "C:\\a", "D:y", hopwise::kDriveRelative, ""},
+    {true, kA, "\\\\?\\UNC", "\\x", hopwise::kNotAbsolute, ""},
     // hopwise_c.h
     {false, kR, "/a/b", "/a/c/d", 6, "../c/d"},
     {true, kR, "C:\\a", "D:\\a", HOPWISE_DIFFERENT_ROOTS, ""},
