@@ -35,11 +35,16 @@
 #define HOPWISE_HAVE_SSE2 0
 #endif
 
-// AddressSanitizer reports a load that takes in bytes past an allocation,
-// which the in-place read of Text::BlockAt does by design, and so do
-// ThreadSanitizer (as a use of freed memory when a freed block lies next)
-// and MemorySanitizer. Under them every block is gathered byte by byte,
-// and each byte read, one the result depends on, is checked.
+// Whether Text::BlockAt may load a block where it lies, taking in bytes
+// past an input (a build may set it; 0 gathers every block byte by byte):
+// - not under AddressSanitizer, which reports such a load, nor under
+//   ThreadSanitizer (a use of freed memory when a freed block lies next) or
+//   MemorySanitizer; gathered, each byte read, one the result depends on,
+//   is checked;
+// - only on x86: elsewhere a load may be checked against the tag of the
+//   allocation it touches (AArch64's memory tagging checks every 16 bytes),
+//   so one that reaches past an input could fault.
+#ifndef HOPWISE_READ_IN_PLACE
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define HOPWISE_READ_IN_PLACE 0
 #elif defined(__has_feature)
@@ -47,6 +52,11 @@
     __has_feature(memory_sanitizer)
 #define HOPWISE_READ_IN_PLACE 0
 #endif
+#endif
+#endif
+#if !defined(HOPWISE_READ_IN_PLACE) && !defined(__x86_64__) && !defined(__i386__) && \
+    !defined(_M_X64) && !defined(_M_IX86)
+#define HOPWISE_READ_IN_PLACE 0
 #endif
 #ifndef HOPWISE_READ_IN_PLACE
 #define HOPWISE_READ_IN_PLACE 1
