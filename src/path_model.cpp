@@ -1007,6 +1007,56 @@ bool PlainAbsolute(std::string_view sPath, const Scanned& tmpScan, std::string_v
                         RunFrom<P>(sPath, 0), tmpScan, pcOut, iOutSize, iResult);
 }
 
+// A conversion once its inputs are checked (bRelative: Relative, else
+// Absolute): the plain case, else the planned one, on copies of the inputs
+// that share bytes with the output.
+template <class P, bool bRelative>
+std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
+                       bool bBasePlain, const Scanned& tmpScan, char* pcOut, std::size_t iOutSize) {
+  std::ptrdiff_t iPlain = 0;
+  if (bBasePlain &&
+      (bRelative ? PlainRelative<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain)
+                 : PlainAbsolute<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain))) {
+    return iPlain;
+  }
+  return Guarded<P>(
+      sPath, sBase, pcOut, iOutSize, [&](std::string_view sIn, std::string_view sFrom) {
+        return bRelative
+                   ? RelativeChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize)
+                   : AbsoluteChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize);
+      });
+}
+
+// The same against a base given as text, checked first.
+template <class P, bool bRelative>
+std::ptrdiff_t ConvertOnBase(std::string_view sPath, std::string_view sBase, char* pcOut,
+                             std::size_t iOutSize) {
+  Head tmpBase;
+  Scanned tmpScan;
+  bool bBasePlain = false;
+  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
+  if (iCheck == 0) {
+    iCheck = CheckPath<P>(sPath, bRelative, tmpScan);
+  }
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  return Convert<P, bRelative>(sPath, sBase, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize);
+}
+
+// The same against a prepared base: normalised, so plain, with the status
+// iStatus.
+template <class P, bool bRelative>
+std::ptrdiff_t ConvertOnPrepared(std::string_view sPath, std::ptrdiff_t iStatus,
+                                 std::string_view sBase, char* pcOut, std::size_t iOutSize) {
+  Scanned tmpScan;
+  const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, bRelative, tmpScan);
+  if (iCheck != 0) {
+    return Reject(pcOut, iOutSize, iCheck);
+  }
+  return Convert<P, bRelative>(sPath, sBase, ReadHead<P>(sBase), true, tmpScan, pcOut, iOutSize);
+}
+
 }  // namespace
 
 const char* StatusText(std::ptrdiff_t iStatus) noexcept {
@@ -1061,51 +1111,13 @@ std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSi
 template <class P>
 std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pcOut,
                         std::size_t iOutSize) noexcept {
-  Head tmpBase;
-  Scanned tmpScan;
-  bool bBasePlain = false;
-  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
-  if (iCheck == 0) {
-    iCheck = CheckPath<P>(sPath, true, tmpScan);
-  }
-  if (iCheck != 0) {
-    return Reject(pcOut, iOutSize, iCheck);
-  }
-  std::ptrdiff_t iPlain = 0;
-  if (bBasePlain && PlainRelative<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain)) {
-    return iPlain;
-  }
-  return Guarded<P>(sPath, sBase, pcOut, iOutSize,
-                    [&tmpBase, bBasePlain, &tmpScan, pcOut, iOutSize](std::string_view sIn,
-                                                                      std::string_view sFrom) {
-                      return RelativeChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut,
-                                                iOutSize);
-                    });
+  return ConvertOnBase<P, true>(sPath, sBase, pcOut, iOutSize);
 }
 
 template <class P>
 std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pcOut,
                         std::size_t iOutSize) noexcept {
-  Head tmpBase;
-  Scanned tmpScan;
-  bool bBasePlain = false;
-  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
-  if (iCheck == 0) {
-    iCheck = CheckPath<P>(sPath, false, tmpScan);
-  }
-  if (iCheck != 0) {
-    return Reject(pcOut, iOutSize, iCheck);
-  }
-  std::ptrdiff_t iPlain = 0;
-  if (bBasePlain && PlainAbsolute<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain)) {
-    return iPlain;
-  }
-  return Guarded<P>(sPath, sBase, pcOut, iOutSize,
-                    [&tmpBase, bBasePlain, &tmpScan, pcOut, iOutSize](std::string_view sIn,
-                                                                      std::string_view sFrom) {
-                      return AbsoluteChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut,
-                                                iOutSize);
-                    });
+  return ConvertOnBase<P, false>(sPath, sBase, pcOut, iOutSize);
 }
 
 template <class P>
@@ -1131,41 +1143,13 @@ NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Relative(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  Scanned tmpScan;
-  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, true, tmpScan);
-  if (iCheck != 0) {
-    return Reject(pcOut, iOutSize, iCheck);
-  }
-  const Head tmpBase = ReadHead<P>(View());
-  std::ptrdiff_t iPlain = 0;
-  if (PlainRelative<P>(sPath, tmpScan, View(), tmpBase, pcOut, iOutSize, iPlain)) {
-    return iPlain;
-  }
-  return Guarded<P>(
-      sPath, View(), pcOut, iOutSize,
-      [&tmpBase, &tmpScan, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-        return RelativeChecked<P>(sIn, sFrom, tmpBase, true, tmpScan, pcOut, iOutSize);
-      });
+  return ConvertOnPrepared<P, true>(sPath, iStatus, View(), pcOut, iOutSize);
 }
 
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  Scanned tmpScan;
-  std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, false, tmpScan);
-  if (iCheck != 0) {
-    return Reject(pcOut, iOutSize, iCheck);
-  }
-  const Head tmpBase = ReadHead<P>(View());
-  std::ptrdiff_t iPlain = 0;
-  if (PlainAbsolute<P>(sPath, tmpScan, View(), tmpBase, pcOut, iOutSize, iPlain)) {
-    return iPlain;
-  }
-  return Guarded<P>(
-      sPath, View(), pcOut, iOutSize,
-      [&tmpBase, &tmpScan, pcOut, iOutSize](std::string_view sIn, std::string_view sFrom) {
-        return AbsoluteChecked<P>(sIn, sFrom, tmpBase, true, tmpScan, pcOut, iOutSize);
-      });
+  return ConvertOnPrepared<P, false>(sPath, iStatus, View(), pcOut, iOutSize);
 }
 
 #define HOPWISE_INSTANTIATE_NORMAL(P)                                                  \
