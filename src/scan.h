@@ -249,19 +249,6 @@ HOPWISE_SCAN Unresolved FindUnresolved(const Text<B>& tmpText, char cSep) {
   return tmpOut;
 }
 
-// Whether the iLen bytes at pcText hold no NUL byte and no separator right
-// before a separator or a full stop: no separator run and no component
-// that begins with "." after a separator.
-template <class B>
-HOPWISE_SCAN bool IsPlain(const char* pcText, std::size_t iLen, char cSep) {
-  bool bDot = false;
-  const Extent tmpExtent = Walk(Text<B>(pcText, iLen), 0, cSep, [&](const Step<B>& tmpStep) {
-    const auto tmpAfterSep = tmpStep.tmpSeps.template Before<1>(tmpStep.tmpPrev);
-    bDot = bDot || (tmpAfterSep & tmpStep.tmpBlock.Eq('.').Bits() & tmpStep.Live());
-  });
-  return tmpExtent.iEnd == iLen && !tmpExtent.bDoubled && !bDot;
-}
-
 // Copies [iFrom, iTo) to pcOut with every separator run cut to one, a block
 // at a time: a whole block without a doubled separator is one move, any
 // other is copied byte by byte. Returns the end of what was written;

@@ -95,14 +95,23 @@ std::size_t LoopCountDoubled(const std::string& sText, std::size_t iBegin, std::
   return iCount;
 }
 
-// Whether a text holds no NUL byte and no separator right before a
-// separator or a full stop.
+// Whether a text holds no NUL byte, no separator right after another and
+// no "." or ".." component.
 bool LoopIsPlain(const std::string& sText) {
-  for (std::size_t iPos = 0; iPos < sText.size(); ++iPos) {
-    if (sText[iPos] == '\0' ||
-        (iPos > 0 && sText[iPos - 1] == kSep && (sText[iPos] == kSep || sText[iPos] == '.'))) {
+  std::size_t iStart = 0;
+  for (std::size_t iPos = 0; iPos <= sText.size(); ++iPos) {
+    if (iPos < sText.size() && sText[iPos] == '\0') {
       return false;
     }
+    if (iPos < sText.size() && sText[iPos] != kSep) {
+      continue;
+    }
+    const std::string sName = sText.substr(iStart, iPos - iStart);
+    if (sName == "." || sName == ".." ||
+        (iPos > 0 && iPos < sText.size() && sText[iPos - 1] == kSep)) {
+      return false;
+    }
+    iStart = iPos + 1;
   }
   return true;
 }
@@ -423,6 +432,14 @@ TYPED_TEST(Primitives, NulBytes) {
   });
 }
 
+// A text is plain, by FindUnresolved, when the walk reaches its end and finds
+// nothing to resolve.
+template <class B>
+bool IsPlainText(const char* pcText, std::size_t iLen) {
+  const auto tmpFound = hopwise::block::FindUnresolved(Text<B>(pcText, iLen), kSep);
+  return tmpFound.iEnd == iLen && tmpFound.iLastDot == 0 && tmpFound.iLastDoubled == 0;
+}
+
 // Random texts are rarely plain, so each range is also made plain and then
 // spoilt at one place, in each of the three ways.
 TYPED_TEST(Primitives, PlainTexts) {
@@ -441,11 +458,10 @@ TYPED_TEST(Primitives, PlainTexts) {
       std::vector<std::string> tmpTexts = {sRange, sPlain};
       if (sPlain.size() >= 2) {
         const std::size_t iAt = (iOffset * 7 + iLen * 3) % (sPlain.size() - 1);
-        for (const char cNext : {kSep, '.'}) {
+        for (const std::string sSpoil : {"//", "/.", "/./", "/../"}) {
           std::string sSpoilt = sPlain;
-          sSpoilt[iAt] = kSep;
-          sSpoilt[iAt + 1] = cNext;
-          tmpTexts.push_back(sSpoilt);
+          sSpoilt.replace(iAt, sSpoil.size(), sSpoil);
+          tmpTexts.push_back(sSpoilt.substr(0, sPlain.size()));
         }
         std::string sNul = sPlain;
         sNul[iAt + 1] = '\0';
@@ -453,8 +469,7 @@ TYPED_TEST(Primitives, PlainTexts) {
       }
       for (const std::string& sTmp : tmpTexts) {
         const Placed tmpPlaced(sTmp, iOffset);
-        EXPECT_EQ(hopwise::block::IsPlain<B>(tmpPlaced.Data(), sTmp.size(), kSep),
-                  LoopIsPlain(sTmp))
+        EXPECT_EQ(IsPlainText<B>(tmpPlaced.Data(), sTmp.size()), LoopIsPlain(sTmp))
             << "\"" << sTmp << "\"";
       }
     }
@@ -556,7 +571,7 @@ TYPED_TEST(Primitives, PageBoundaries) {
                               hopwise::block::CopySingle(acOut.data(), tmpText, 0, iEnd, kSep)),
                   LoopSingle(sBytes, 0, iEnd));
       }
-      EXPECT_EQ(hopwise::block::IsPlain<B>(tmpPage.AtEnd(sBytes), iLen, kSep), LoopIsPlain(sBytes));
+      EXPECT_EQ(IsPlainText<B>(tmpPage.AtEnd(sBytes), iLen), LoopIsPlain(sBytes));
     }
   }
 }

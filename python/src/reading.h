@@ -149,11 +149,15 @@ inline bool IsAscii(std::string_view sBytes) {
 }
 
 // Names the normalised reading leaves as they are: not empty, no NUL byte,
-// no separator run, no name that begins with "." (nor the first), no
-// separator at the end; checked a block at a time, as the library does.
+// no separator run, no "." or ".." name, no separator at either end; found
+// in one walk, as the library finds them.
 inline bool HasPlainNames(std::string_view sNames, char cSep) {
-  return !sNames.empty() && sNames[0] != cSep && sNames[0] != '.' && sNames.back() != cSep &&
-         block::IsPlain<block::ActiveBlock>(sNames.data(), sNames.size(), cSep);
+  if (sNames.empty() || sNames.front() == cSep || sNames.back() == cSep) {
+    return false;
+  }
+  const block::Unresolved tmpFound =
+      block::FindUnresolved(block::Text<block::ActiveBlock>(sNames.data(), sNames.size()), cSep);
+  return tmpFound.iEnd == sNames.size() && tmpFound.iLastDot == 0 && tmpFound.iLastDoubled == 0;
 }
 
 // The literal Abs2Rel, whose "" for the same place is os.path's ".".
