@@ -148,9 +148,8 @@ struct Plan {
   bool bStops = false;  // ".." at the top goes (the prefix ends with a separator)
   Text atRuns[2];
   int iRuns = 0;
-  // Runs whose plainness is known (iKnownRuns), and which of them need no
-  // resolving (iPlainRuns), one bit each.
-  unsigned iKnownRuns = 0;
+  // The runs known to need no resolving, one bit each; a run not marked
+  // is resolved.
   unsigned iPlainRuns = 0;
 };
 
@@ -234,20 +233,12 @@ class Components {
   std::size_t iBack;
 };
 
-template <class P>
-bool IsPlainRun(Text tmpRun);
-
-template <class P>
-bool RunIsPlain(const Plan& tmpPlan, int iRun) {
-  if (((tmpPlan.iKnownRuns >> iRun) & 1) != 0) {
-    return ((tmpPlan.iPlainRuns >> iRun) & 1) != 0;
-  }
-  return IsPlainRun<P>(tmpPlan.atRuns[iRun]);
+inline bool RunIsPlain(const Plan& tmpPlan, int iRun) {
+  return ((tmpPlan.iPlainRuns >> iRun) & 1) != 0;
 }
 
 // Records what is known of a run's plainness.
 inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
-  tmpPlan.iKnownRuns |= 1U << iRun;
   tmpPlan.iPlainRuns = (tmpPlan.iPlainRuns & ~(1U << iRun)) | (bPlain ? 1U << iRun : 0U);
 }
 
@@ -306,13 +297,6 @@ void MarkPathRun(Plan& tmpPlan, const Scanned& tmpPath) {
   KnowRun(tmpPlan, tmpPlan.iRuns - 1, IsPlainRunOf<P>(tmpPath, tmpPlan.atRuns[tmpPlan.iRuns - 1]));
 }
 
-// A run on its own: its bytes scanned for what resolving would change.
-template <class P>
-bool IsPlainRun(Text tmpRun) {
-  Scanned tmpScan;
-  return ScanInput<P>({tmpRun.pc, tmpRun.iLen}, tmpScan) && IsPlainRunOf<P>(tmpScan, tmpRun);
-}
-
 // A plan resolved: which components survive the ".." after them, and how
 // many ".." are kept at the front.
 template <class P>
@@ -324,7 +308,7 @@ class Resolved {
 
   explicit Resolved(const Plan& tmpPlanned) : tmpPlan(tmpPlanned) {
     for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
-      if (!RunIsPlain<P>(tmpPlan, iRun)) {
+      if (!RunIsPlain(tmpPlan, iRun)) {
         bPlain = false;
       }
     }
@@ -534,15 +518,6 @@ std::ptrdiff_t Write(const Resolved<P>& tmpResolved, char* pcOut, std::size_t iO
   Emit<P>(tmpResolved, &tmpSink);
   pcOut[iLen] = '\0';
   return static_cast<std::ptrdiff_t>(iLen);
-}
-
-// 0 when a view can be a path of the normalised reading, or why not.
-template <class P>
-std::ptrdiff_t Check(std::string_view sView) {
-  if (sView.size() >= P::kNormalCapacity) {
-    return kInputTooLong;
-  }
-  return std::memchr(sView.data(), '\0', sView.size()) != nullptr ? kInputHasNul : 0;
 }
 
 // The plan of sPath resolved against a base already known to be absolute
@@ -902,7 +877,7 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
     return Reject(pcOut, iOutSize, kDifferentRoots);
   }
-  if (tmpPathPlan.iRuns == 1 && RunIsPlain<P>(tmpPathPlan, 0) && RunIsPlain<P>(tmpBasePlan, 0)) {
+  if (tmpPathPlan.iRuns == 1 && RunIsPlain(tmpPathPlan, 0) && RunIsPlain(tmpBasePlan, 0)) {
     return WritePlainRelative<P>(tmpPathPlan.atRuns[0], tmpBasePlan.atRuns[0], pcOut, iOutSize);
   }
   return WriteRelative<P>(Resolved<P>(tmpPathPlan), Resolved<P>(tmpBasePlan), pcOut, iOutSize);
@@ -964,8 +939,8 @@ std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
   }
   MarkPathRun<P>(tmpPlan, tmpScan);
   std::ptrdiff_t iJoined = 0;
-  if (!RunIsPlain<P>(tmpPlan, tmpPlan.iRuns - 1) && tmpPlan.iRuns == 2 && tmpPlan.bStops &&
-      RunIsPlain<P>(tmpPlan, 0) &&
+  if (!RunIsPlain(tmpPlan, tmpPlan.iRuns - 1) && tmpPlan.iRuns == 2 && tmpPlan.bStops &&
+      RunIsPlain(tmpPlan, 0) &&
       JoinParents<P>(tmpPlan.tmpDrive, tmpPlan.bRoot, tmpPlan.atRuns[0], tmpPlan.atRuns[1], tmpScan,
                      pcOut, iOutSize, iJoined)) {
     return iJoined;
@@ -1093,12 +1068,19 @@ bool IsAbsolute(std::string_view sPath) noexcept {
 
 template <class P>
 std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSize) noexcept {
-  const std::ptrdiff_t iCheck = Check<P>(sPath);
-  if (iCheck != 0) {
-    return Reject(pcOut, iOutSize, iCheck);
+  Scanned tmpScan;
+  if (sPath.size() >= P::kNormalCapacity) {
+    return Reject(pcOut, iOutSize, kInputTooLong);
   }
-  auto fnNormalize = [pcOut, iOutSize](std::string_view sIn, std::string_view) {
-    return Write<P>(Resolved<P>(PlanOf<P>(sIn, ReadHead<P>(sIn))), pcOut, iOutSize);
+  if (!ScanInput<P>(sPath, tmpScan)) {
+    return Reject(pcOut, iOutSize, kInputHasNul);
+  }
+  auto fnNormalize = [&tmpScan, pcOut, iOutSize](std::string_view sIn, std::string_view) {
+    // The path may be a copy of the one scanned.
+    tmpScan.pcText = sIn.data();
+    Plan tmpPlan = PlanOf<P>(sIn, ReadHead<P>(sIn));
+    MarkPathRun<P>(tmpPlan, tmpScan);
+    return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
   };
   // In place, or into a buffer before the input: every byte is written at
   // or before the place it is read from, after that place is read.
@@ -1129,7 +1111,9 @@ NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
     acBase[0] = '\0';
     return;
   }
-  const Resolved<P> tmpResolved(PlanOf<P>(sBase, tmpHead));
+  Plan tmpPlan = PlanOf<P>(sBase, tmpHead);
+  KnowRun(tmpPlan, 0, bPlain);
+  const Resolved<P> tmpResolved(tmpPlan);
   iLen = static_cast<std::size_t>(Write<P>(tmpResolved, acBase, sizeof acBase));
   iDrive = tmpHead.iDrive;
   iRoot = iDrive + (tmpHead.bRoot ? 1 : 0);
