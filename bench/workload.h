@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hopwise/hopwise.h"
@@ -25,24 +26,53 @@ inline std::string Join(const std::vector<std::string>& sNames) {
   return sPath;
 }
 
+// The random draws the workloads make, from one seed.
+class Draws {
+ public:
+  explicit Draws(unsigned iSeed) : tmpRandom(iSeed) {}
+  // 0 to iBound - 1.
+  std::size_t Below(std::size_t iBound) {
+    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
+  }
+  // iCount names of iMin to iMin + iSpread - 1 bytes from sAlphabet.
+  std::vector<std::string> Names(std::size_t iCount, std::size_t iMin, std::size_t iSpread,
+                                 std::string_view sAlphabet = "abcdefghijklmnopqrstuvwxyz") {
+    std::vector<std::string> sNames(iCount);
+    for (auto& sName : sNames) {
+      sName.resize(iMin + Below(iSpread));
+      for (char& cTmp : sName) {
+        cTmp = sAlphabet[Below(sAlphabet.size())];
+      }
+    }
+    return sNames;
+  }
+
+ private:
+  std::mt19937 tmpRandom;
+};
+
+// The pair of a path and a base, with the path relative to the base; false
+// when an input or the relative path does not fit the literal capacity.
+inline bool MakePair(const std::vector<std::string>& sAbsNames,
+                     const std::vector<std::string>& sBaseNames, Pair& tmpPair) {
+  tmpPair = {Join(sAbsNames), Join(sBaseNames), {}};
+  char acRel[4 * Posix::kCapacity];
+  const std::ptrdiff_t iLen =
+      Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
+  tmpPair.sRel = acRel;
+  return iLen >= 0 && iLen < static_cast<std::ptrdiff_t>(Posix::kCapacity);
+}
+
 // Absolute POSIX paths of 2 to 15 components of 1 to 16 bytes, against
 // bases drawn from a pool of iBases (many files, a few working
 // directories), the two of a pair sharing a prefix of any depth, all under
 // 500 bytes. Every pair holds its own copy of its base.
 inline std::vector<Pair> Workload(std::size_t iPairs = 10000, std::size_t iBases = 64,
                                   unsigned iSeed = 20261222) {
-  std::mt19937 tmpRandom(iSeed);
-  auto Below = [&](std::size_t iBound) {
-    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
-  };
+  Draws tmpDraws(iSeed);
   auto Names = [&](std::size_t iCount) {
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789_.-";
-    std::vector<std::string> sNames(iCount);
+    auto sNames = tmpDraws.Names(iCount, 1, 16, "abcdefghijklmnopqrstuvwxyz0123456789_.-");
     for (auto& sName : sNames) {
-      sName.resize(1 + Below(16));
-      for (char& cTmp : sName) {
-        cTmp = kAlphabet[Below(sizeof kAlphabet - 1)];
-      }
       if (sName == "." || sName == "..") {
         sName = "x";
       }
@@ -51,67 +81,24 @@ inline std::vector<Pair> Workload(std::size_t iPairs = 10000, std::size_t iBases
   };
   std::vector<std::vector<std::string>> sPool;
   for (std::size_t iTmp = 0; iTmp < iBases; ++iTmp) {
-    sPool.push_back(Names(2 + Below(14)));
+    sPool.push_back(Names(2 + tmpDraws.Below(14)));
   }
   std::vector<Pair> tmpPairs;
   tmpPairs.reserve(iPairs);
   while (tmpPairs.size() < iPairs) {
-    const auto& sBaseNames = sPool[Below(sPool.size())];
-    const std::size_t iDepth = 2 + Below(14);
+    const auto& sBaseNames = sPool[tmpDraws.Below(sPool.size())];
+    const std::size_t iDepth = 2 + tmpDraws.Below(14);
     const std::size_t iShared =
-        Below((iDepth < sBaseNames.size() ? iDepth : sBaseNames.size()) + 1);
+        tmpDraws.Below((iDepth < sBaseNames.size() ? iDepth : sBaseNames.size()) + 1);
     auto sAbsNames = Names(iDepth);
     for (std::size_t iTmp = 0; iTmp < iShared; ++iTmp) {
       sAbsNames[iTmp] = sBaseNames[iTmp];
     }
-    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
-    char acRel[Posix::kCapacity];
-    if (tmpPair.sAbs.size() >= Posix::kCapacity || tmpPair.sBase.size() >= Posix::kCapacity ||
-        Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str()) < 0) {
-      continue;
+    Pair tmpPair;
+    if (MakePair(sAbsNames, sBaseNames, tmpPair) && tmpPair.sAbs.size() < Posix::kCapacity &&
+        tmpPair.sBase.size() < Posix::kCapacity) {
+      tmpPairs.push_back(std::move(tmpPair));
     }
-    tmpPair.sRel = acRel;
-    tmpPairs.push_back(std::move(tmpPair));
-  }
-  return tmpPairs;
-}
-
-// Short paths: 3 to 6 components of 5 to 10 bytes, sharing a prefix of any
-// depth with bases from a pool as above.
-inline std::vector<Pair> ShortWorkload(std::size_t iPairs = 10000, std::size_t iBases = 64,
-                                       unsigned iSeed = 20261223) {
-  std::mt19937 tmpRandom(iSeed);
-  auto Below = [&](std::size_t iBound) {
-    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
-  };
-  auto Names = [&](std::size_t iCount) {
-    std::vector<std::string> sNames(iCount);
-    for (auto& sName : sNames) {
-      sName.resize(5 + Below(6));
-      for (char& cTmp : sName) {
-        cTmp = static_cast<char>('a' + Below(26));
-      }
-    }
-    return sNames;
-  };
-  std::vector<std::vector<std::string>> sPool;
-  for (std::size_t iTmp = 0; iTmp < iBases; ++iTmp) {
-    sPool.push_back(Names(3 + Below(4)));
-  }
-  std::vector<Pair> tmpPairs;
-  tmpPairs.reserve(iPairs);
-  while (tmpPairs.size() < iPairs) {
-    const auto& sBaseNames = sPool[Below(sPool.size())];
-    auto sAbsNames = Names(3 + Below(4));
-    const std::size_t iShared = Below(sAbsNames.size() + 1);
-    for (std::size_t iTmp = 0; iTmp < iShared && iTmp < sBaseNames.size(); ++iTmp) {
-      sAbsNames[iTmp] = sBaseNames[iTmp];
-    }
-    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
-    char acRel[Posix::kCapacity];
-    Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
-    tmpPair.sRel = acRel;
-    tmpPairs.push_back(std::move(tmpPair));
   }
   return tmpPairs;
 }
@@ -120,23 +107,10 @@ inline std::vector<Pair> ShortWorkload(std::size_t iPairs = 10000, std::size_t i
 // bytes, shorter than one block: 1 to 4 components of 1 to 3 bytes.
 inline std::vector<Pair> TinyWorkload(std::size_t iPairs = 10000, std::size_t iBases = 64,
                                       unsigned iSeed = 20261224) {
-  std::mt19937 tmpRandom(iSeed);
-  auto Below = [&](std::size_t iBound) {
-    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
-  };
-  auto Names = [&](std::size_t iCount) {
-    std::vector<std::string> sNames(iCount);
-    for (auto& sName : sNames) {
-      sName.resize(1 + Below(3));
-      for (char& cTmp : sName) {
-        cTmp = static_cast<char>('a' + Below(26));
-      }
-    }
-    return sNames;
-  };
+  Draws tmpDraws(iSeed);
   std::vector<std::vector<std::string>> sPool;
   while (sPool.size() < iBases) {
-    auto sNames = Names(1 + Below(4));
+    auto sNames = tmpDraws.Names(1 + tmpDraws.Below(4), 1, 3);
     if (Join(sNames).size() < 16) {
       sPool.push_back(std::move(sNames));
     }
@@ -144,17 +118,15 @@ inline std::vector<Pair> TinyWorkload(std::size_t iPairs = 10000, std::size_t iB
   std::vector<Pair> tmpPairs;
   tmpPairs.reserve(iPairs);
   while (tmpPairs.size() < iPairs) {
-    const auto& sBaseNames = sPool[Below(sPool.size())];
-    auto sAbsNames = Names(1 + Below(4));
-    const std::size_t iShared = Below(sAbsNames.size() + 1);
+    const auto& sBaseNames = sPool[tmpDraws.Below(sPool.size())];
+    auto sAbsNames = tmpDraws.Names(1 + tmpDraws.Below(4), 1, 3);
+    const std::size_t iShared = tmpDraws.Below(sAbsNames.size() + 1);
     for (std::size_t iTmp = 0; iTmp < iShared && iTmp < sBaseNames.size(); ++iTmp) {
       sAbsNames[iTmp] = sBaseNames[iTmp];
     }
-    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
-    char acRel[Posix::kCapacity];
-    Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
-    tmpPair.sRel = acRel;
-    if (tmpPair.sAbs.size() < 16 && tmpPair.sRel.size() < 16) {
+    Pair tmpPair;
+    if (MakePair(sAbsNames, sBaseNames, tmpPair) && tmpPair.sAbs.size() < 16 &&
+        tmpPair.sRel.size() < 16) {
       tmpPairs.push_back(std::move(tmpPair));
     }
   }
@@ -166,38 +138,22 @@ inline std::vector<Pair> TinyWorkload(std::size_t iPairs = 10000, std::size_t iB
 // first 2 components with the base: about 40 parent steps each way.
 inline std::vector<Pair> LongBaseWorkload(std::size_t iPairs = 2000, std::size_t iBases = 8,
                                           unsigned iSeed = 20261225) {
-  std::mt19937 tmpRandom(iSeed);
-  auto Below = [&](std::size_t iBound) {
-    return std::uniform_int_distribution<std::size_t>(0, iBound - 1)(tmpRandom);
-  };
-  auto Names = [&](std::size_t iCount, std::size_t iMin, std::size_t iSpread) {
-    std::vector<std::string> sNames(iCount);
-    for (auto& sName : sNames) {
-      sName.resize(iMin + Below(iSpread));
-      for (char& cTmp : sName) {
-        cTmp = static_cast<char>('a' + Below(26));
-      }
-    }
-    return sNames;
-  };
+  Draws tmpDraws(iSeed);
   std::vector<std::vector<std::string>> sPool;
   for (std::size_t iTmp = 0; iTmp < iBases; ++iTmp) {
-    sPool.push_back(Names(40, 11, 1));
+    sPool.push_back(tmpDraws.Names(40, 11, 1));
   }
   std::vector<Pair> tmpPairs;
   tmpPairs.reserve(iPairs);
   while (tmpPairs.size() < iPairs) {
-    const auto& sBaseNames = sPool[Below(sPool.size())];
-    auto sAbsNames = Names(2 + Below(7), 1, 16);
-    const std::size_t iShared = Below(3);
+    const auto& sBaseNames = sPool[tmpDraws.Below(sPool.size())];
+    auto sAbsNames = tmpDraws.Names(2 + tmpDraws.Below(7), 1, 16);
+    const std::size_t iShared = tmpDraws.Below(3);
     for (std::size_t iTmp = 0; iTmp < iShared; ++iTmp) {
       sAbsNames[iTmp] = sBaseNames[iTmp];
     }
-    Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
-    char acRel[4 * Posix::kCapacity];
-    Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
-    tmpPair.sRel = acRel;
-    if (tmpPair.sRel.size() < Posix::kCapacity) {
+    Pair tmpPair;
+    if (MakePair(sAbsNames, sBaseNames, tmpPair)) {
       tmpPairs.push_back(std::move(tmpPair));
     }
   }
@@ -214,10 +170,8 @@ inline Pair DepthPair(std::size_t iDepth, std::size_t iBytes) {
   for (std::size_t iTmp = iDepth / 2; iTmp < iDepth; ++iTmp) {
     sBaseNames[iTmp] = std::string(iName, 'b');
   }
-  Pair tmpPair{Join(sAbsNames), Join(sBaseNames), {}};
-  char acRel[4 * Posix::kCapacity];
-  Abs2Rel<Posix>(tmpPair.sAbs.c_str(), acRel, sizeof acRel, tmpPair.sBase.c_str());
-  tmpPair.sRel = acRel;
+  Pair tmpPair;
+  MakePair(sAbsNames, sBaseNames, tmpPair);
   return tmpPair;
 }
 
