@@ -389,12 +389,12 @@ bool ReadsAsDrive(const char* pcName, std::size_t iName) {
   return Rules<P>::kDrives && iName >= 2 && pcName[1] == ':' && !Rules<P>::IsSep(pcName[0]);
 }
 
-// Writes the bytes of a result as they come, or only counts them when the
-// result does not fit the output.
+// The bytes of a result as they come: written, or (made with no output)
+// only counted.
 class Sink {
  public:
-  Sink(char* pcOutput, std::size_t iOutSize, std::size_t iLength)
-      : pcOut(iLength < iOutSize ? pcOutput : nullptr) {}
+  Sink() = default;
+  explicit Sink(char* pcOutput) : pcOut(pcOutput) {}
   void Put(const char* pcBytes, std::size_t iCount) {
     if (pcOut != nullptr) {
       std::memmove(pcOut + iLen, pcBytes, iCount);
@@ -407,117 +407,100 @@ class Sink {
     }
     ++iLen;
   }
+  std::size_t Size() const { return iLen; }
 
  private:
-  char* pcOut;
+  char* pcOut = nullptr;
   std::size_t iLen = 0;
 };
 
-// The drive as it is written in a result: with the profile's separator.
-template <class P>
-std::size_t PutDrive(Sink* pcSink, Text tmpDrive) {
-  if (pcSink != nullptr) {
-    for (std::size_t iTmp = 0; iTmp < tmpDrive.iLen; ++iTmp) {
-      const char cByte = tmpDrive.pc[iTmp];
-      pcSink->Put(Rules<P>::IsSep(cByte) ? Rules<P>::kSep : cByte);
-    }
+// A result that fnEmit(tmpSink) puts into a sink: measured first, then
+// written with its terminator when it fits the output.
+template <class Fn>
+std::ptrdiff_t Written(char* pcOut, std::size_t iOutSize, Fn fnEmit) {
+  Sink tmpMeasured;
+  fnEmit(tmpMeasured);
+  const std::size_t iLen = tmpMeasured.Size();
+  if (iLen >= iOutSize) {
+    return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
   }
-  return tmpDrive.iLen;
+  Sink tmpSink(pcOut);
+  fnEmit(tmpSink);
+  pcOut[iLen] = '\0';
+  return static_cast<std::ptrdiff_t>(iLen);
 }
 
-// Writes (pcSink) or measures (nullptr) a normalised path: the prefix,
-// the kept "..", the surviving names.
+// The drive as it is written in a result: with the profile's separator.
 template <class P>
-std::size_t Emit(const Resolved<P>& tmpResolved, Sink* pcSink) {
-  constexpr char kSep = Rules<P>::kSep;
+void PutDrive(Sink& tmpSink, Text tmpDrive) {
+  for (std::size_t iTmp = 0; iTmp < tmpDrive.iLen; ++iTmp) {
+    const char cByte = tmpDrive.pc[iTmp];
+    tmpSink.Put(Rules<P>::IsSep(cByte) ? Rules<P>::kSep : cByte);
+  }
+}
+
+// Names (or runs of them) put one after another with a separator between
+// them, after what the sink holds: the prefix, which ends with a separator
+// or is a drive alone ("C:.."). With nothing before it, a first name that
+// would read as a drive gets ".\" (ReadsAsDrive); with nothing at all, the
+// result is ".".
+template <class P>
+class Names {
+ public:
+  explicit Names(Sink& tmpInto) : tmpSink(tmpInto) {}
+  void Put(const char* pcName, std::size_t iName) {
+    if (bAny) {
+      tmpSink.Put(Rules<P>::kSep);
+    } else if (tmpSink.Size() == 0 && ReadsAsDrive<P>(pcName, iName)) {
+      tmpSink.Put('.');
+      tmpSink.Put(Rules<P>::kSep);
+    }
+    bAny = true;
+    tmpSink.Put(pcName, iName);
+  }
+  void Finish() {
+    if (tmpSink.Size() == 0) {
+      Put(".", 1);
+    }
+  }
+
+ private:
+  Sink& tmpSink;
+  bool bAny = false;
+};
+
+// A normalised path: the prefix, the kept "..", the surviving names; a
+// plain plan's runs as they stand.
+template <class P>
+void Emit(const Resolved<P>& tmpResolved, Sink& tmpSink) {
   const Plan& tmpPlan = tmpResolved.Planned();
-  std::size_t iLen = PutDrive<P>(pcSink, tmpPlan.tmpDrive);
+  PutDrive<P>(tmpSink, tmpPlan.tmpDrive);
   if (tmpPlan.bRoot) {
-    if (pcSink != nullptr) {
-      pcSink->Put(kSep);
-    }
-    ++iLen;
+    tmpSink.Put(Rules<P>::kSep);
   }
+  Names<P> tmpNames(tmpSink);
   if (tmpResolved.Plain()) {
-    // Each run as it stands, with one separator between runs.
-    bool bAny = false;
     for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
-      const Text tmpRun = tmpPlan.atRuns[iRun];
-      if (tmpRun.iLen == 0) {
-        continue;
+      if (tmpPlan.atRuns[iRun].iLen > 0) {
+        tmpNames.Put(tmpPlan.atRuns[iRun].pc, tmpPlan.atRuns[iRun].iLen);
       }
-      if (bAny) {
-        if (pcSink != nullptr) {
-          pcSink->Put(kSep);
-        }
-        ++iLen;
-      } else if (iLen == 0 && ReadsAsDrive<P>(tmpRun.pc, tmpRun.iLen)) {
-        if (pcSink != nullptr) {
-          pcSink->Put('.');
-          pcSink->Put(kSep);
-        }
-        iLen += 2;
-      }
-      if (pcSink != nullptr) {
-        pcSink->Put(tmpRun.pc, tmpRun.iLen);
-      }
-      iLen += tmpRun.iLen;
-      bAny = true;
     }
-    if (iLen == 0) {
-      if (pcSink != nullptr) {
-        pcSink->Put('.');
-      }
-      iLen = 1;
+  } else {
+    for (std::size_t iTmp = 0; iTmp < tmpResolved.Parents(); ++iTmp) {
+      tmpNames.Put("..", 2);
     }
-    return iLen;
-  }
-  bool bFirst = true;
-  auto fnPut = [&](const char* pcName, std::size_t iName) {
-    // No separator after the prefix: it ends with one, or is a drive
-    // alone ("C:..").
-    if (!bFirst) {
-      if (pcSink != nullptr) {
-        pcSink->Put(kSep);
-      }
-      ++iLen;
-    } else if (iLen == 0 && ReadsAsDrive<P>(pcName, iName)) {
-      if (pcSink != nullptr) {
-        pcSink->Put('.');
-        pcSink->Put(kSep);
-      }
-      iLen += 2;
+    typename Resolved<P>::Walk tmpWalk(tmpResolved);
+    Text tmpName;
+    while (tmpWalk.Next(tmpName)) {
+      tmpNames.Put(tmpName.pc, tmpName.iLen);
     }
-    bFirst = false;
-    if (pcSink != nullptr) {
-      pcSink->Put(pcName, iName);
-    }
-    iLen += iName;
-  };
-  for (std::size_t iTmp = 0; iTmp < tmpResolved.Parents(); ++iTmp) {
-    fnPut("..", 2);
   }
-  typename Resolved<P>::Walk tmpWalk(tmpResolved);
-  Text tmpName;
-  while (tmpWalk.Next(tmpName)) {
-    fnPut(tmpName.pc, tmpName.iLen);
-  }
-  if (iLen == 0) {
-    fnPut(".", 1);
-  }
-  return iLen;
+  tmpNames.Finish();
 }
 
 template <class P>
 std::ptrdiff_t Write(const Resolved<P>& tmpResolved, char* pcOut, std::size_t iOutSize) {
-  const std::size_t iLen = Emit<P>(tmpResolved, nullptr);
-  if (iLen >= iOutSize) {
-    return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
-  }
-  Sink tmpSink(pcOut, iOutSize, iLen);
-  Emit<P>(tmpResolved, &tmpSink);
-  pcOut[iLen] = '\0';
-  return static_cast<std::ptrdiff_t>(iLen);
+  return Written(pcOut, iOutSize, [&](Sink& tmpSink) { Emit<P>(tmpResolved, tmpSink); });
 }
 
 // The plan of sPath resolved against a base already known to be absolute
@@ -747,7 +730,6 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
 template <class P>
 std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpBase, char* pcOut,
                              std::size_t iOutSize) {
-  using R = Rules<P>;
   typename Resolved<P>::Walk tmpPathWalk(tmpPath);
   typename Resolved<P>::Walk tmpBaseWalk(tmpBase);
   Text tmpPathName;
@@ -765,31 +747,10 @@ std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpB
     ++iUp;
     bBaseMore = tmpBaseWalk.Next(tmpBaseName);
   }
-  // Measured first, then written.
-  auto fnEmit = [&](Sink* pcSink) {
-    std::size_t iLen = 0;
-    bool bFirst = true;
-    auto fnPut = [&](const char* pcName, std::size_t iName) {
-      if (!bFirst) {
-        if (pcSink != nullptr) {
-          pcSink->Put(R::kSep);
-        }
-        ++iLen;
-      } else if (ReadsAsDrive<P>(pcName, iName)) {
-        if (pcSink != nullptr) {
-          pcSink->Put('.');
-          pcSink->Put(R::kSep);
-        }
-        iLen += 2;
-      }
-      bFirst = false;
-      if (pcSink != nullptr) {
-        pcSink->Put(pcName, iName);
-      }
-      iLen += iName;
-    };
+  return Written(pcOut, iOutSize, [&](Sink& tmpSink) {
+    Names<P> tmpNames(tmpSink);
     for (std::size_t iTmp = 0; iTmp < iUp; ++iTmp) {
-      fnPut("..", 2);
+      tmpNames.Put("..", 2);
     }
     typename Resolved<P>::Walk tmpRest(tmpPath);
     Text tmpName;
@@ -797,26 +758,15 @@ std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpB
       tmpRest.Next(tmpName);
     }
     while (tmpRest.Next(tmpName)) {
-      fnPut(tmpName.pc, tmpName.iLen);
+      tmpNames.Put(tmpName.pc, tmpName.iLen);
     }
-    if (iLen == 0) {
-      fnPut(".", 1);
-    }
-    return iLen;
-  };
-  const std::size_t iLen = fnEmit(nullptr);
-  if (iLen >= iOutSize) {
-    return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
-  }
-  Sink tmpSink(pcOut, iOutSize, iLen);
-  fnEmit(&tmpSink);
-  pcOut[iLen] = '\0';
-  return static_cast<std::ptrdiff_t>(iLen);
+    tmpNames.Finish();
+  });
 }
 
 // The checks every conversion against a base makes, in the documented
-// order; 0 when the path can be converted.
-// One scan of each input finds a NUL byte and what resolving would change.
+// order, 0 when it can go on; one scan of each input finds a NUL byte and
+// what resolving would change.
 template <class P>
 std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, Scanned& tmpScan) {
   if (sPath.size() >= P::kNormalCapacity) {
@@ -910,8 +860,8 @@ bool JoinParents(Text tmpDrive, bool bRoot, Text tmpBase, Text tmpPath, const Sc
     iResult = Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
     return true;
   }
-  Sink tmpSink(pcOut, iOutSize, iLen);
-  PutDrive<P>(&tmpSink, tmpDrive);
+  Sink tmpSink(pcOut);
+  PutDrive<P>(tmpSink, tmpDrive);
   if (bRoot) {
     tmpSink.Put(R::kSep);
   }
