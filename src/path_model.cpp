@@ -619,28 +619,6 @@ std::size_t ClimbBack(const char* pcText, std::size_t iEnd, std::size_t iUp) {
   return 0;
 }
 
-// The separators among iLen bytes, eight bytes at a time: a byte equal to
-// the separator is a zero byte of the word xor the separator in every byte.
-template <class P>
-std::size_t CountSeparators(const char* pcText, std::size_t iLen) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7fULL;
-  std::size_t iCount = 0;
-  std::size_t iAt = 0;
-  for (; iAt + 8 <= iLen; iAt += 8) {
-    std::uint64_t iWord = 0;
-    std::memcpy(&iWord, pcText + iAt, 8);
-    const std::uint64_t iDiff = iWord ^ (kOnes * static_cast<unsigned char>(Rules<P>::kSep));
-    const std::uint64_t iZero = ~(((iDiff & kLow) + kLow) | iDiff | kLow);
-    // One high bit per separator: their sum lands in the top byte.
-    iCount += static_cast<std::size_t>(((iZero >> 7) * kOnes) >> 56);
-  }
-  for (; iAt < iLen; ++iAt) {
-    iCount += pcText[iAt] == Rules<P>::kSep ? 1 : 0;
-  }
-  return iCount;
-}
-
 // WriteRelative for plain texts of one run each, the common case: the
 // shared names are found in one pass over the bytes, and the rest of the
 // path is copied whole.
@@ -685,10 +663,12 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
   }
   // Names of the base past the shared ones: each is a parent step.
   const std::size_t iBaseRest = bAny ? iShared + 1 : 0;
-  std::size_t iUp = 0;
-  if (iBaseRest < tmpBase.iLen || (!bAny && tmpBase.iLen > 0)) {
-    iUp = 1 + CountSeparators<P>(tmpBase.pc + iBaseRest, tmpBase.iLen - iBaseRest);
-  }
+  const std::size_t iUp =
+      iBaseRest < tmpBase.iLen
+          ? block::CountComponents(block::Text<block::ActiveBlock>(tmpBase.pc, tmpBase.iLen),
+                                   iBaseRest, R::kSep)
+                .iCount
+          : 0;
   const std::size_t iPathRest = bAny ? iShared + 1 : 0;
   const std::size_t iTail = iPathRest < tmpPath.iLen ? tmpPath.iLen - iPathRest : 0;
   const bool bDot = iUp == 0 && ReadsAsDrive<P>(tmpPath.pc + iPathRest, iTail);
