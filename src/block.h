@@ -247,18 +247,17 @@ class BlockWord {
     std::uint64_t iFlags;
   };
 
-  // Sums of flags over blocks, per lane, added up once at the end.
+  // The set flags of any number of blocks: each block's are added up by
+  // one multiplication (a byte's sum would wrap after 255 blocks).
   class Tally {
    public:
-    void Add(Lanes tmpLanes) { iSums += tmpLanes.iFlags; }
-    std::size_t Total() const {
-      const std::uint64_t iPairs =
-          (iSums & 0x00FF00FF00FF00FFULL) + ((iSums >> 8) & 0x00FF00FF00FF00FFULL);
-      return static_cast<std::size_t>((iPairs * 0x0001000100010001ULL) >> 48);
+    void Add(Lanes tmpLanes) {
+      iTotal += static_cast<std::size_t>((tmpLanes.iFlags * kOnes) >> 56);
     }
+    std::size_t Total() const { return iTotal; }
 
    private:
-    std::uint64_t iSums = 0;
+    std::size_t iTotal = 0;
   };
 
   explicit BlockWord(const char* pcBytes) {
@@ -322,14 +321,18 @@ class BlockSse2 {
     __m128i vFlags;
   };
 
-  // A set lane is -1: subtracting adds one per lane; at most 255 blocks.
+  // The set lanes of any number of blocks, in the register: a set lane is
+  // 0xFF, so each block adds 255 per lane to one of two 64-bit sums, which
+  // cannot wrap (byte-wide sums would after 255 blocks).
   class Tally {
    public:
-    void Add(Lanes tmpLanes) { vSums = _mm_sub_epi8(vSums, tmpLanes.vFlags); }
+    void Add(Lanes tmpLanes) {
+      vSums = _mm_add_epi64(vSums, _mm_sad_epu8(tmpLanes.vFlags, _mm_setzero_si128()));
+    }
     std::size_t Total() const {
-      const __m128i vHalves = _mm_sad_epu8(vSums, _mm_setzero_si128());
-      return static_cast<std::size_t>(_mm_cvtsi128_si32(vHalves) +
-                                      _mm_cvtsi128_si32(_mm_srli_si128(vHalves, 8)));
+      alignas(16) std::uint64_t aiHalves[2];
+      _mm_store_si128(reinterpret_cast<__m128i*>(aiHalves), vSums);
+      return static_cast<std::size_t>((aiHalves[0] + aiHalves[1]) / 255);
     }
 
    private:

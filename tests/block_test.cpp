@@ -358,6 +358,27 @@ TYPED_TEST(Primitives, Components) {
   });
 }
 
+// Texts as long as the normalised reading takes (32767 bytes), where every
+// lane of every block holds a start, or none does: a per-lane sum that
+// wraps would lose whole hundreds of components.
+TYPED_TEST(Primitives, ComponentsOfLongTexts) {
+  using B = TypeParam;
+  for (const std::size_t iLen : {std::size_t{4095}, std::size_t{4096 + 17}, std::size_t{32767}}) {
+    for (const char* pcUnit : {"/a", "a", "/ab", "//"}) {
+      std::string sText;
+      while (sText.size() < iLen) {
+        sText += pcUnit;
+      }
+      sText.resize(iLen);
+      SCOPED_TRACE("\"" + std::string(pcUnit) + "\" to " + std::to_string(iLen) + " bytes");
+      const Text<B> tmpText(sText.data(), sText.size());
+      const auto tmpCount = hopwise::block::CountComponents(tmpText, 0, kSep);
+      EXPECT_EQ(tmpCount.iCount, LoopStarts(sText, 0, sText.size()).size());
+      EXPECT_EQ(tmpCount.iEnd, sText.size());
+    }
+  }
+}
+
 // Every ".." component, in order, and what the same walk finds of the
 // whole text.
 TYPED_TEST(Primitives, DotDotComponents) {

@@ -183,3 +183,44 @@ TEST(PathExamples, StatusOrderAndOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bases as long as each style takes, of one-byte names: every parent step
+// is counted, in every form (the C++ function, a NormalBaseDir, the C
+// interface).
+template <class P>
+void ExpectParentStepsOfLongBase(const std::string& sRoot, std::size_t iNames) {
+  const std::string sSep(1, P::kSeparator);
+  std::string sBase = sRoot;
+  for (std::size_t iTmp = 0; iTmp < iNames; ++iTmp) {
+    sBase += sSep + "a";
+  }
+  ASSERT_LT(sBase.size(), P::kNormalCapacity);
+  std::string sExpected;
+  for (std::size_t iTmp = 0; iTmp < iNames; ++iTmp) {
+    sExpected += ".." + sSep;
+  }
+  sExpected += "b";
+  const std::string sPath = sRoot + sSep + "b";
+  std::vector<char> acOut(sExpected.size() + 1);
+  SCOPED_TRACE(std::string(P::kName) + ", " + std::to_string(iNames) + " names");
+  EXPECT_EQ(hopwise::Relative<P>(sPath, sBase, acOut.data(), acOut.size()),
+            static_cast<std::ptrdiff_t>(sExpected.size()));
+  EXPECT_EQ(acOut.data(), sExpected);
+  const auto pcBase = std::make_unique<hopwise::NormalBaseDir<P>>(sBase);
+  EXPECT_EQ(pcBase->Relative(sPath, acOut.data(), acOut.size()),
+            static_cast<std::ptrdiff_t>(sExpected.size()));
+  EXPECT_EQ(acOut.data(), sExpected);
+  const HopwiseStyle eStyle = P::kSeparator == '/' ? HOPWISE_POSIX : HOPWISE_WIN32;
+  EXPECT_EQ(HopwiseRelative(eStyle, sPath.c_str(), sBase.c_str(), acOut.data(), acOut.size()),
+            static_cast<std::ptrdiff_t>(sExpected.size()));
+  EXPECT_EQ(acOut.data(), sExpected);
+}
+
+TEST(PathExamples, EveryParentStepOfALongBase) {
+  ExpectParentStepsOfLongBase<Posix>("", 2047);
+  ExpectParentStepsOfLongBase<Win32>("C:", 16382);
+}
+
+}  // namespace
