@@ -149,6 +149,9 @@ class Mask {
   Mask operator&(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits & tmpOther.iBits)); }
   Mask operator|(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits | tmpOther.iBits)); }
   Mask operator~() const { return Mask(static_cast<Bits>(iBits ^ kAll)); }
+  Mask operator^(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits ^ tmpOther.iBits)); }
+  // Whether byte iByte is marked.
+  bool Has(std::size_t iByte) const { return ((iBits >> (kStride * iByte)) & 1U) != 0; }
   // The marks of this mask that tmpOther lacks.
   Mask Without(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits & ~tmpOther.iBits)); }
   explicit operator bool() const { return iBits != 0; }
@@ -270,6 +273,14 @@ class BlockWord {
     return Lanes(ZeroBytes(iWord ^ (kOnes * static_cast<unsigned char>(cByte))));
   }
   Lanes Eq(const BlockWord& tmpOther) const { return Lanes(ZeroBytes(iWord ^ tmpOther.iWord)); }
+  // Writes the kWidth bytes to pcOut.
+  void Store(char* pcOut) const {
+    std::uint64_t iBytes = iWord;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    iBytes = __builtin_bswap64(iBytes);
+#endif
+    std::memcpy(pcOut, &iBytes, sizeof iBytes);
+  }
   // The block with its bytes from iBytes on made NUL.
   BlockWord Keep(std::size_t iBytes) const {
     return BlockWord(iWord & (Lanes::Below(iBytes).iFlags * 0xFF));
@@ -345,6 +356,7 @@ class BlockSse2 {
   Lanes Eq(const BlockSse2& tmpOther) const {
     return Lanes(_mm_cmpeq_epi8(vBytes, tmpOther.vBytes));
   }
+  void Store(char* pcOut) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(pcOut), vBytes); }
   BlockSse2 Keep(std::size_t iBytes) const {
     return BlockSse2(_mm_and_si128(vBytes, Lanes::Below(iBytes).vFlags));
   }

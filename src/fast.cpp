@@ -5,18 +5,21 @@
 // no change with fixed-size moves (or one memcpy past 64 bytes).
 //
 // Abs2Rel, with m base components of which the path shares the first p:
-//   1. the shared part: the common prefix of path and base, found a block at
-//      a time, ends at a component boundary in both, or the component where
-//      they differ is backed out of (a backward scan); where only the number
-//      of separators differs, the separators are skipped and the comparison
-//      goes on from there;
+//   1. the shared part: path and base are compared a block at a time up to
+//      their first difference; where both end a component there, that one
+//      is shared, otherwise the shared part ends at the last separator
+//      before it, found in the masks of the blocks compared. Only where one
+//      has a separator and the other a name's first byte (a doubled
+//      separator, or one rooted and one not) are the components compared
+//      one run at a time, skipping the extra separators;
 //   2. the base's components after the shared part are counted per lane,
 //      up to the base's end (m - p parent steps; a prepared base looks the
 //      count up);
 //   3. the path's rest is walked to its end, looking for a doubled
 //      separator, and trimmed;
-//   4. the parent steps and the rest are written: the rest whole, or a block
-//      at a time with single separators when it may have a doubled one.
+//   4. the parent steps and the rest are written: the rest whole, or, when
+//      it may have a doubled separator, cut to single separators aside a
+//      block at a time and then copied whole.
 // Rel2Abs:
 //   1. one walk over the relative path finds its end, whether a separator
 //      is doubled and each ".." component: the run of names since the one
@@ -44,6 +47,7 @@ namespace {
 
 using Block = block::ActiveBlock;
 using Text = block::Text<Block>;
+using Step = block::Step<Block>;
 
 // Why an input is refused, once its end is known, or 0.
 std::ptrdiff_t Status(const Input& tmpIn, std::size_t iEnd) {
@@ -120,7 +124,7 @@ struct Piece {
 // output: a result that fits is measured by writing it.
 template <class P>
 std::size_t Exact(const Text& tmpText, const Piece& tmpPiece) {
-  char acAside[P::kCapacity];
+  char acAside[P::kCapacity + Block::kWidth];
   return tmpPiece.bSingle
              ? tmpPiece.Raw()
              : static_cast<std::size_t>(block::CopySingle(acAside, tmpText, tmpPiece.iBegin,
@@ -128,12 +132,17 @@ std::size_t Exact(const Text& tmpText, const Piece& tmpPiece) {
                                         acAside);
 }
 
+// A piece with doubled separators is cut to single ones aside, where the
+// copy may write past its end, then copied whole.
 template <class P>
 HOPWISE_SCAN char* Write(char* pcOut, const Text& tmpText, const Piece& tmpPiece) {
   if (tmpPiece.bSingle) {
     return CopyBytes(pcOut, tmpText.Data() + tmpPiece.iBegin, tmpPiece.Raw());
   }
-  return block::CopySingle(pcOut, tmpText, tmpPiece.iBegin, tmpPiece.iEnd, P::kSeparator);
+  char acAside[P::kCapacity + Block::kWidth];
+  const char* pcEnd =
+      block::CopySingle(acAside, tmpText, tmpPiece.iBegin, tmpPiece.iEnd, P::kSeparator);
+  return CopyBytes(pcOut, acAside, static_cast<std::size_t>(pcEnd - acAside));
 }
 
 // The text a piece is written from: tmpText itself, or, when the text (up
@@ -201,19 +210,12 @@ Steps StepsFrom(const Prepared& tmpBase, const Text& tmpCompared, std::size_t iP
   return {tmpBase.iComponents - tmpBase.aiBefore[iOffset + iPos], 0};
 }
 
-template <class P, class Base>
-std::ptrdiff_t Abs2RelWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
-                           std::size_t iOutSize) {
+// Where the shared components of path and base end, iA in the path and
+// iB in the base, comparing from iA and iB (component starts or ends with
+// the same components before them); separator runs count as one.
+template <class P>
+void SharedPart(const Text& tmpA, const Text& tmpB, std::size_t& iA, std::size_t& iB) {
   constexpr char kSep = P::kSeparator;
-  Prefetch(tmpIn);
-  Prefetch(tmpBase);
-  const Text tmpA(tmpIn.pc, tmpIn.iLimit, !tmpIn.bTerminated);
-  const Text tmpB = Compared<P>(tmpBase, tmpA);
-
-  // iA and iB are component starts (or ends) in path and base with the
-  // same components before them.
-  std::size_t iA = 0;
-  std::size_t iB = 0;
   for (;;) {
     const std::size_t iSame = block::CommonPrefix(tmpA, iA, tmpB, iB);
     const std::size_t iNextA = iA + iSame;
@@ -244,6 +246,72 @@ std::ptrdiff_t Abs2RelWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
     // One side has more separators here; skip them and go on.
     iA = bEndA ? block::SkipSeparators(tmpA, iNextA, kSep) : iNextA;
     iB = bEndB ? block::SkipSeparators(tmpB, iNextB, kSep) : iNextB;
+  }
+}
+
+// The same, in one forward pass, when path and base hold their shared
+// components at the same offsets, as they do when their separators before
+// the first difference are alike: iShared is then where the components
+// shared end in both. False, with nothing decided, when one of them has a
+// separator where the other's next component starts (a doubled separator,
+// or only one of them begins with one).
+template <class P>
+HOPWISE_SCAN bool AlignedShared(const Text& tmpA, const Text& tmpB, std::size_t& iShared) {
+  constexpr char kSep = P::kSeparator;
+  using Mask = Block::Mask;
+  std::size_t iLastSep = 0;
+  // Before the first byte, as if a separator.
+  Mask tmpPrevSeps = ~Mask();
+  for (block::Forward<Block> tmpAtA(tmpA, 0), tmpAtB(tmpB, 0);; tmpAtA.Next(), tmpAtB.Next()) {
+    const Block tmpBlockA = tmpAtA.Block();
+    const Block tmpBlockB = tmpAtB.Block();
+    const auto tmpLanesA = tmpBlockA.Eq(kSep);
+    const auto tmpEndA = tmpBlockA.Eq('\0');
+    const Mask tmpSeps = tmpLanesA.Bits();
+    const auto iPos = static_cast<std::size_t>(tmpAtA.Pos());
+    const Mask tmpStop = (~tmpBlockA.Eq(tmpBlockB) | tmpEndA).Bits();
+    if (!tmpStop) {
+      iLastSep = tmpSeps ? iPos + tmpSeps.Highest() : iLastSep;
+      tmpPrevSeps = tmpSeps;
+      continue;
+    }
+    const std::size_t iOff = tmpStop.Lowest();
+    const auto tmpLanesB = tmpBlockB.Eq(kSep);
+    if (((tmpLanesA | tmpEndA) & (tmpLanesB | tmpBlockB.Eq('\0'))).Bits().Has(iOff)) {
+      // Both have a component's end there: the one compared last is shared.
+      iShared = iPos + iOff;
+      return true;
+    }
+    if (tmpSeps.template Before<1>(tmpPrevSeps).Has(iOff) &&
+        (tmpSeps ^ tmpLanesB.Bits()).Has(iOff)) {
+      return false;
+    }
+    // They differ inside a component, or one is used up: what is shared ends
+    // at the last separator before.
+    const Mask tmpSepsBefore = tmpSeps & Mask::Below(iOff);
+    iShared = tmpSepsBefore ? iPos + tmpSepsBefore.Highest() : iLastSep;
+    return true;
+  }
+}
+
+template <class P, class Base>
+std::ptrdiff_t Abs2RelWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
+                           std::size_t iOutSize) {
+  constexpr char kSep = P::kSeparator;
+  Prefetch(tmpIn);
+  Prefetch(tmpBase);
+  const Text tmpA(tmpIn.pc, tmpIn.iLimit, !tmpIn.bTerminated);
+  const Text tmpB = Compared<P>(tmpBase, tmpA);
+
+  // iA and iB are component starts (or ends) in path and base with the
+  // same components before them.
+  std::size_t iA = 0;
+  std::size_t iB = 0;
+  if (AlignedShared<P>(tmpA, tmpB, iA)) {
+    iB = iA;
+  } else {
+    iA = 0;
+    SharedPart<P>(tmpA, tmpB, iA, iB);
   }
 
   const Steps tmpSteps = StepsFrom<P>(tmpBase, tmpB, iB);
@@ -345,7 +413,19 @@ std::ptrdiff_t Rel2AbsWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
     }
   };
   const block::Extent tmpExtent =
-      block::ForEachDotDot(tmpR, iNames, kSep, [&](std::size_t iDotDot) {
+      block::ForEachDotDot(tmpR, iNames, kSep, [&](std::size_t iDotDot, const Step& tmpStep) {
+        // Most often the ".." takes a name read since the last one, whose
+        // separator before is in the blocks at hand: the names before that
+        // separator are kept.
+        if (iDotDot >= iNames + 2 && tmpR.At(iDotDot - 2) != kSep &&
+            iNames + Block::kWidth >= tmpStep.iPos) {
+          const std::size_t iSep = tmpStep.LastSeparatorIn(iNames, iDotDot - 1);
+          if (iSep != Step::kNone) {
+            KeepNames(iSep);
+          }
+          iNames = iDotDot + 2;
+          return;
+        }
         KeepNames(iDotDot);
         if (iRuns == 0) {
           ++iClimb;

@@ -105,6 +105,28 @@ struct Step {
   Mask Live() const { return Mask::Below(iEnd); }
   // The one way to find doubled separators: those right after another.
   Mask Doubled() const { return tmpSeps & tmpSeps.template Before<1>(tmpPrev) & Live(); }
+  // The last separator in [iLo, iHi), found in the separators of this block
+  // and of the one before (none before the walk's first), so for
+  // iPos - kWidth <= iLo and iHi <= iPos + kWidth; kNone when none is there.
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t LastSeparatorIn(std::size_t iLo, std::size_t iHi) const {
+    if (iHi > iPos) {
+      const Mask tmpHere =
+          tmpSeps & Mask::Below(iHi - iPos) & Mask::From(iLo > iPos ? iLo - iPos : 0);
+      if (tmpHere) {
+        return iPos + tmpHere.Highest();
+      }
+    }
+    if (iLo < iPos) {
+      const std::size_t iBefore = iPos - B::kWidth;
+      const Mask tmpThere =
+          tmpPrev & Mask::Below((iHi < iPos ? iHi : iPos) - iBefore) & Mask::From(iLo - iBefore);
+      if (tmpThere) {
+        return iBefore + tmpThere.Highest();
+      }
+    }
+    return kNone;
+  }
 };
 
 // A text's end, and whether a separator comes right after another.
@@ -192,8 +214,9 @@ HOPWISE_SCAN std::size_t StartOf(const typename B::Mask* aStarts, std::size_t iI
   return iBlock * B::kWidth + aStarts[iBlock].Nth(iIndex);
 }
 
-// The ".." components from iFrom, a component start, on: fnDotDot(iStart)
-// for each in order, the one way to find them. Two full stops in a row are
+// The ".." components from iFrom, a component start, on: fnDotDot(iStart,
+// tmpStep) for each in order, with the step of the block its second full
+// stop is in; the one way to find them. Two full stops in a row are
 // looked at byte by byte: a ".." has a separator or the text's start
 // before it, and a separator or the end after it.
 template <class B, class Fn>
@@ -207,7 +230,7 @@ HOPWISE_SCAN Extent ForEachDotDot(const Text<B>& tmpText, std::size_t iFrom, cha
       const std::size_t iStart = tmpStep.iPos + iByte - 1;
       const char cAfter = tmpText.At(iStart + 2);
       if ((iStart == 0 || tmpText.At(iStart - 1) == cSep) && (cAfter == cSep || cAfter == '\0')) {
-        fnDotDot(iStart);
+        fnDotDot(iStart, tmpStep);
       }
     }
     tmpPrevDots = tmpDots;
@@ -250,31 +273,24 @@ HOPWISE_SCAN Unresolved FindUnresolved(const Text<B>& tmpText, char cSep) {
 }
 
 // Copies [iFrom, iTo) to pcOut with every separator run cut to one, a block
-// at a time: a whole block without a doubled separator is one move, any
-// other is copied byte by byte. Returns the end of what was written;
-// nothing past it is touched.
+// at a time: each block is stored whole, then once more from each byte that
+// follows a doubled separator, one place further back for each left out.
+// Returns the end of the copy; up to B::kWidth bytes after it are written
+// over, so pcOut needs that much room past the copy.
 template <class B>
 HOPWISE_SCAN char* CopySingle(char* pcOut, const Text<B>& tmpText, std::size_t iFrom,
                               std::size_t iTo, char cSep) {
-  Walk(tmpText.Until(iTo), iFrom, cSep, [&](const Step<B>& tmpStep) {
-    const char* pcIn = tmpText.Data() + tmpStep.iPos;
-    const auto tmpDoubled = tmpStep.Doubled();
-    if (!tmpDoubled && tmpStep.iEnd == B::kWidth) {
-      std::memcpy(pcOut, pcIn, B::kWidth);
-      pcOut += B::kWidth;
-      return;
-    }
-    // The bytes between separators left out, a run at a time.
+  const Text<B> tmpRange = tmpText.Until(iTo);
+  Walk(tmpRange, iFrom, cSep, [&](const Step<B>& tmpStep) {
+    tmpStep.tmpBlock.Store(pcOut);
+    // Bytes of the block placed so far, and where the next one goes.
     std::size_t iDone = 0;
-    for (std::size_t iSkip : tmpDoubled) {
-      for (; iDone < iSkip; ++iDone) {
-        *pcOut++ = pcIn[iDone];
-      }
-      ++iDone;
+    for (std::size_t iSkip : tmpStep.Doubled()) {
+      pcOut += iSkip - iDone;
+      iDone = iSkip + 1;
+      tmpRange.BlockAt(static_cast<std::ptrdiff_t>(tmpStep.iPos + iDone)).Store(pcOut);
     }
-    for (; iDone < tmpStep.iEnd; ++iDone) {
-      *pcOut++ = pcIn[iDone];
-    }
+    pcOut += tmpStep.iEnd - iDone;
   });
   return pcOut;
 }

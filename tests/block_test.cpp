@@ -386,7 +386,19 @@ TYPED_TEST(Primitives, DotDotComponents) {
   auto Check = [](const std::string& sText, const Text<B>& tmpText) {
     std::vector<std::size_t> iFound;
     const auto tmpExtent = hopwise::block::ForEachDotDot(
-        tmpText, 0, kSep, [&](std::size_t iStart) { iFound.push_back(iStart); });
+        tmpText, 0, kSep, [&](std::size_t iStart, const hopwise::block::Step<B>& tmpStep) {
+          iFound.push_back(iStart);
+          // The separators at hand: those of the step's block and the one
+          // before, as far back as the text's start.
+          const std::size_t iLo = tmpStep.iPos >= B::kWidth ? tmpStep.iPos - B::kWidth : 0;
+          for (std::size_t iHi = iLo; iHi <= iStart; ++iHi) {
+            std::size_t iExpected = hopwise::block::Step<B>::kNone;
+            for (std::size_t iAt = iLo; iAt < iHi; ++iAt) {
+              iExpected = sText[iAt] == kSep ? iAt : iExpected;
+            }
+            EXPECT_EQ(tmpStep.LastSeparatorIn(iLo, iHi), iExpected) << "before " << iHi;
+          }
+        });
     EXPECT_EQ(iFound, LoopDotDots(sText));
     EXPECT_EQ(tmpExtent.iEnd, sText.size());
     EXPECT_EQ(tmpExtent.bDoubled, LoopCountDoubled(sText, 0, sText.size()) > 0);
@@ -506,10 +518,11 @@ TYPED_TEST(Primitives, DoubledSeparators) {
                 LoopCountDoubled(sText, iBegin, sText.size()) > 0);
 
       const std::string sExpected = LoopSingle(sText, iBegin, iEnd);
-      std::vector<char> acOut(sText.size() + 8, '\x5A');
+      // Up to a block past the copy may be written over, no further.
+      std::vector<char> acOut(sText.size() + B::kWidth + 8, '\x5A');
       char* pcEnd = hopwise::block::CopySingle(acOut.data(), tmpText, iBegin, iEnd, kSep);
       EXPECT_EQ(std::string(acOut.data(), pcEnd), sExpected);
-      for (std::size_t iTmp = sExpected.size(); iTmp < acOut.size(); ++iTmp) {
+      for (std::size_t iTmp = sExpected.size() + B::kWidth; iTmp < acOut.size(); ++iTmp) {
         EXPECT_EQ(acOut[iTmp], '\x5A') << "written past the end at " << iTmp;
       }
     }
@@ -584,10 +597,10 @@ TYPED_TEST(Primitives, PageBoundaries) {
         EXPECT_EQ(hopwise::block::TrimSeparators(tmpText, 0, iEnd, kSep),
                   LoopTrimEnd(sBytes, 0, iEnd));
         std::vector<std::size_t> iFound;
-        hopwise::block::ForEachDotDot(tmpText, 0, kSep,
-                                      [&](std::size_t iStart) { iFound.push_back(iStart); });
+        hopwise::block::ForEachDotDot(
+            tmpText, 0, kSep, [&](std::size_t iStart, const auto&) { iFound.push_back(iStart); });
         EXPECT_EQ(iFound, LoopDotDots(sBytes));
-        std::vector<char> acOut(iEnd + 1);
+        std::vector<char> acOut(iEnd + B::kWidth);
         EXPECT_EQ(std::string(acOut.data(),
                               hopwise::block::CopySingle(acOut.data(), tmpText, 0, iEnd, kSep)),
                   LoopSingle(sBytes, 0, iEnd));
