@@ -149,9 +149,6 @@ class Mask {
   Mask operator&(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits & tmpOther.iBits)); }
   Mask operator|(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits | tmpOther.iBits)); }
   Mask operator~() const { return Mask(static_cast<Bits>(iBits ^ kAll)); }
-  Mask operator^(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits ^ tmpOther.iBits)); }
-  // Whether byte iByte is marked.
-  bool Has(std::size_t iByte) const { return ((iBits >> (kStride * iByte)) & 1U) != 0; }
   // The marks of this mask that tmpOther lacks.
   Mask Without(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits & ~tmpOther.iBits)); }
   explicit operator bool() const { return iBits != 0; }

@@ -5,13 +5,11 @@
 // no change with fixed-size moves (or one memcpy past 64 bytes).
 //
 // Abs2Rel, with m base components of which the path shares the first p:
-//   1. the shared part: path and base are compared a block at a time up to
-//      their first difference; where both end a component there, that one
-//      is shared, otherwise the shared part ends at the last separator
-//      before it, found in the masks of the blocks compared. Only where one
-//      has a separator and the other a name's first byte (a doubled
-//      separator, or one rooted and one not) are the components compared
-//      one run at a time, skipping the extra separators;
+//   1. the shared part: the common prefix of path and base, found a block at
+//      a time, ends at a component boundary in both, or the component where
+//      they differ is backed out of (a backward scan); where only the number
+//      of separators differs, the separators are skipped and the comparison
+//      goes on from there;
 //   2. the base's components after the shared part are counted per lane,
 //      up to the base's end (m - p parent steps; a prepared base looks the
 //      count up);
@@ -210,12 +208,19 @@ Steps StepsFrom(const Prepared& tmpBase, const Text& tmpCompared, std::size_t iP
   return {tmpBase.iComponents - tmpBase.aiBefore[iOffset + iPos], 0};
 }
 
-// Where the shared components of path and base end, iA in the path and
-// iB in the base, comparing from iA and iB (component starts or ends with
-// the same components before them); separator runs count as one.
-template <class P>
-void SharedPart(const Text& tmpA, const Text& tmpB, std::size_t& iA, std::size_t& iB) {
+template <class P, class Base>
+std::ptrdiff_t Abs2RelWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
+                           std::size_t iOutSize) {
   constexpr char kSep = P::kSeparator;
+  Prefetch(tmpIn);
+  Prefetch(tmpBase);
+  const Text tmpA(tmpIn.pc, tmpIn.iLimit, !tmpIn.bTerminated);
+  const Text tmpB = Compared<P>(tmpBase, tmpA);
+
+  // iA and iB are component starts (or ends) in path and base with the
+  // same components before them.
+  std::size_t iA = 0;
+  std::size_t iB = 0;
   for (;;) {
     const std::size_t iSame = block::CommonPrefix(tmpA, iA, tmpB, iB);
     const std::size_t iNextA = iA + iSame;
@@ -246,72 +251,6 @@ void SharedPart(const Text& tmpA, const Text& tmpB, std::size_t& iA, std::size_t
     // One side has more separators here; skip them and go on.
     iA = bEndA ? block::SkipSeparators(tmpA, iNextA, kSep) : iNextA;
     iB = bEndB ? block::SkipSeparators(tmpB, iNextB, kSep) : iNextB;
-  }
-}
-
-// The same, in one forward pass, when path and base hold their shared
-// components at the same offsets, as they do when their separators before
-// the first difference are alike: iShared is then where the components
-// shared end in both. False, with nothing decided, when one of them has a
-// separator where the other's next component starts (a doubled separator,
-// or only one of them begins with one).
-template <class P>
-HOPWISE_SCAN bool AlignedShared(const Text& tmpA, const Text& tmpB, std::size_t& iShared) {
-  constexpr char kSep = P::kSeparator;
-  using Mask = Block::Mask;
-  std::size_t iLastSep = 0;
-  // Before the first byte, as if a separator.
-  Mask tmpPrevSeps = ~Mask();
-  for (block::Forward<Block> tmpAtA(tmpA, 0), tmpAtB(tmpB, 0);; tmpAtA.Next(), tmpAtB.Next()) {
-    const Block tmpBlockA = tmpAtA.Block();
-    const Block tmpBlockB = tmpAtB.Block();
-    const auto tmpLanesA = tmpBlockA.Eq(kSep);
-    const auto tmpEndA = tmpBlockA.Eq('\0');
-    const Mask tmpSeps = tmpLanesA.Bits();
-    const auto iPos = static_cast<std::size_t>(tmpAtA.Pos());
-    const Mask tmpStop = (~tmpBlockA.Eq(tmpBlockB) | tmpEndA).Bits();
-    if (!tmpStop) {
-      iLastSep = tmpSeps ? iPos + tmpSeps.Highest() : iLastSep;
-      tmpPrevSeps = tmpSeps;
-      continue;
-    }
-    const std::size_t iOff = tmpStop.Lowest();
-    const auto tmpLanesB = tmpBlockB.Eq(kSep);
-    if (((tmpLanesA | tmpEndA) & (tmpLanesB | tmpBlockB.Eq('\0'))).Bits().Has(iOff)) {
-      // Both have a component's end there: the one compared last is shared.
-      iShared = iPos + iOff;
-      return true;
-    }
-    if (tmpSeps.template Before<1>(tmpPrevSeps).Has(iOff) &&
-        (tmpSeps ^ tmpLanesB.Bits()).Has(iOff)) {
-      return false;
-    }
-    // They differ inside a component, or one is used up: what is shared ends
-    // at the last separator before.
-    const Mask tmpSepsBefore = tmpSeps & Mask::Below(iOff);
-    iShared = tmpSepsBefore ? iPos + tmpSepsBefore.Highest() : iLastSep;
-    return true;
-  }
-}
-
-template <class P, class Base>
-std::ptrdiff_t Abs2RelWith(const Input& tmpIn, const Base& tmpBase, char* pcOut,
-                           std::size_t iOutSize) {
-  constexpr char kSep = P::kSeparator;
-  Prefetch(tmpIn);
-  Prefetch(tmpBase);
-  const Text tmpA(tmpIn.pc, tmpIn.iLimit, !tmpIn.bTerminated);
-  const Text tmpB = Compared<P>(tmpBase, tmpA);
-
-  // iA and iB are component starts (or ends) in path and base with the
-  // same components before them.
-  std::size_t iA = 0;
-  std::size_t iB = 0;
-  if (AlignedShared<P>(tmpA, tmpB, iA)) {
-    iB = iA;
-  } else {
-    iA = 0;
-    SharedPart<P>(tmpA, tmpB, iA, iB);
   }
 
   const Steps tmpSteps = StepsFrom<P>(tmpBase, tmpB, iB);
