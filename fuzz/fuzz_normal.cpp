@@ -5,10 +5,13 @@
 // - Relative's result leads back: Absolute of it against the base is the
 //   path made absolute (Win32: without regard to case);
 // - a NormalBaseDir gives the results of the plain functions;
+// - Normalize into its own input's buffer, or into one that starts a few
+//   bytes before it, gives what it gives into a buffer of its own;
 // - with one byte too few, every function writes "" and returns the length.
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "fuzz_support.h"
@@ -60,6 +63,22 @@ void Run(const Input& tmpIn) {
     Call(tmpIn, sAgain,
          [&](char* pc, std::size_t iSize) { return hopwise::Normalize<P>(sNormal, pc, iSize); });
     Check(sAgain == sNormal, "Normalize is idempotent", tmpIn);
+  }
+  for (const std::size_t iBefore : {std::size_t{0}, std::size_t{3}}) {
+    // The path at offset 3 of a buffer with room for any result.
+    std::unique_ptr<char[]> acShared(new char[3 + sPath.size() + (std::size_t{1} << 17)]);
+    std::memcpy(acShared.get() + 3, sPath.data(), sPath.size());
+    char* pcTo = acShared.get() + 3 - iBefore;
+    const std::ptrdiff_t iInPlace = hopwise::Normalize<P>(
+        std::string_view(acShared.get() + 3, sPath.size()), pcTo, sPath.size() + iBefore + 1);
+    std::string sSeparate;
+    const std::ptrdiff_t iSeparate = Call(tmpIn, sSeparate, [&](char* pc, std::size_t iSize) {
+      return hopwise::Normalize<P>(sPath, pc, iSize);
+    });
+    Check(iInPlace == iSeparate &&
+              (iInPlace < 0 || static_cast<std::size_t>(iInPlace) > sPath.size() + iBefore ||
+               sSeparate == pcTo),
+          "Normalize in its input's buffer gives the same result", tmpIn);
   }
 
   const auto pcPrepared = std::make_unique<hopwise::NormalBaseDir<P>>(sBase);

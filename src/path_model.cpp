@@ -1005,19 +1005,29 @@ std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSi
   if (!ScanInput<P>(sPath, tmpScan)) {
     return Reject(pcOut, iOutSize, kInputHasNul);
   }
-  auto fnNormalize = [&tmpScan, pcOut, iOutSize](std::string_view sIn, std::string_view) {
+  auto fnResolve = [&tmpScan](std::string_view sIn) {
     // The path may be a copy of the one scanned.
     tmpScan.pcText = sIn.data();
     Plan tmpPlan = PlanOf<P>(sIn, ReadHead<P>(sIn));
     MarkPathRun<P>(tmpPlan, tmpScan);
-    return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
+    return Resolved<P>(tmpPlan);
   };
-  // In place, or into a buffer before the input: every byte is written at
-  // or before the place it is read from, after that place is read.
-  if (iOutSize == 0 || pcOut <= sPath.data() || !Overlaps(pcOut, iOutSize, sPath)) {
-    return fnNormalize(sPath, {});
+  if (iOutSize == 0 || !Overlaps(pcOut, iOutSize, sPath)) {
+    return Write<P>(fnResolve(sPath), pcOut, iOutSize);
   }
-  return WithCopies<P>(sPath, {}, pcOut, iOutSize, fnNormalize);
+  // In place, or into a buffer before the input: each name is written at or
+  // before the place it is read from, after that place is read. Not so the
+  // ".." kept at the front, which are written before the names are read
+  // again, over names not read yet: such a result is made from a copy.
+  if (pcOut <= sPath.data()) {
+    const Resolved<P> tmpResolved = fnResolve(sPath);
+    if (tmpResolved.Parents() == 0) {
+      return Write<P>(tmpResolved, pcOut, iOutSize);
+    }
+  }
+  return WithCopies<P>(sPath, {}, pcOut, iOutSize, [&](std::string_view sIn, std::string_view) {
+    return Write<P>(fnResolve(sIn), pcOut, iOutSize);
+  });
 }
 
 template <class P>

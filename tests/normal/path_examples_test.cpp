@@ -3,6 +3,7 @@
 // function, a NormalBaseDir, and the C interface.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -174,6 +175,40 @@ TEST(PathExamples, StatusOrderAndOverlap) {
   char acPath[32] = "/a/./b//../c/";
   EXPECT_EQ(hopwise::Normalize<Posix>(acPath, acPath, sizeof acPath), 4);
   EXPECT_STREQ(acPath, "/a/c");
+  // In place, or into the same buffer a few bytes earlier: the ".." kept at
+  // the front are written over names not read yet unless the path is copied.
+  const struct {
+    bool bWin32;
+    const char* pcPath;
+    const char* pcExpected;
+  } kInPlace[] = {
+      {false, "a/../../b", "../b"},          {false, "x/../../../b/c", "../../b/c"},
+      {false, "a/b/../../../c/d", "../c/d"}, {false, "abcdefgh/../../../x", "../../x"},
+      {false, "a/./b/../c", "a/c"},          {true, "a\\..\\..\\b", "..\\b"},
+      {true, "a\\..\\b:c", ".\\b:c"},
+  };
+  for (const auto& tmpRow : kInPlace) {
+    for (const std::size_t iBefore : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+      SCOPED_TRACE(std::string(tmpRow.pcPath) + ", output " + std::to_string(iBefore) +
+                   " bytes before the input");
+      char acBuffer[64] = {};
+      const std::size_t iLen = std::strlen(tmpRow.pcPath);
+      std::memcpy(acBuffer + 3, tmpRow.pcPath, iLen);
+      const std::string_view sIn(acBuffer + 3, iLen);
+      char* pcTo = acBuffer + 3 - iBefore;
+      const auto iSize = sizeof acBuffer - (3 - iBefore);
+      const std::ptrdiff_t iGot = tmpRow.bWin32 ? hopwise::Normalize<Win32>(sIn, pcTo, iSize)
+                                                : hopwise::Normalize<Posix>(sIn, pcTo, iSize);
+      EXPECT_EQ(iGot, static_cast<std::ptrdiff_t>(std::strlen(tmpRow.pcExpected)));
+      EXPECT_STREQ(pcTo, tmpRow.pcExpected);
+    }
+    char acC[64] = {};
+    std::strcpy(acC, tmpRow.pcPath);
+    EXPECT_EQ(HopwiseNormalize(tmpRow.bWin32 ? HOPWISE_WIN32 : HOPWISE_POSIX, acC, acC, sizeof acC),
+              static_cast<std::ptrdiff_t>(std::strlen(tmpRow.pcExpected)));
+    EXPECT_STREQ(acC, tmpRow.pcExpected) << "C, in place";
+  }
+
   char acJoin[32] = "x/../y";
   EXPECT_EQ(hopwise::Absolute<Posix>(acJoin, "/base/dir", acJoin, sizeof acJoin), 11);
   EXPECT_STREQ(acJoin, "/base/dir/y");
