@@ -210,23 +210,34 @@ void RaiseStatus(std::ptrdiff_t iStatus, const Context& tmpCtx, bool bStr,
 
 std::string ItemPrefix(Py_ssize_t iIndex) { return "paths[" + std::to_string(iIndex) + "]: "; }
 
-// The exception set now, its message prefixed with the item's place.
+// The exception set now, its message prefixed with the item's place when
+// it is made of one message (a ValueError, a TypeError); any other, such as
+// a UnicodeEncodeError made of five parts, is left as it was raised.
 void PrefixError(Py_ssize_t iIndex) {
   PyObject* poType;
   PyObject* poValue;
   PyObject* poTrace;
   PyErr_Fetch(&poType, &poValue, &poTrace);
   PyErr_NormalizeException(&poType, &poValue, &poTrace);
-  PyObject* poText = poValue != nullptr ? PyObject_Str(poValue) : nullptr;
-  if (poText == nullptr) {
-    PyErr_Restore(poType, poValue, poTrace);
-    return;
+  PyObject* poArgs = poValue != nullptr ? PyObject_GetAttrString(poValue, "args") : nullptr;
+  PyObject* poPrefixed = nullptr;
+  if (poArgs != nullptr && PyTuple_Check(poArgs) && PyTuple_GET_SIZE(poArgs) == 1 &&
+      PyUnicode_Check(PyTuple_GET_ITEM(poArgs, 0))) {
+    PyObject* poText =
+        PyUnicode_FromFormat("%s%U", ItemPrefix(iIndex).c_str(), PyTuple_GET_ITEM(poArgs, 0));
+    if (poText != nullptr) {
+      poPrefixed = PyObject_CallFunctionObjArgs(poType, poText, nullptr);
+      Py_DECREF(poText);
+    }
   }
-  PyErr_Format(poType, "%s%U", ItemPrefix(iIndex).c_str(), poText);
-  Py_DECREF(poText);
-  Py_XDECREF(poType);
-  Py_XDECREF(poValue);
-  Py_XDECREF(poTrace);
+  Py_XDECREF(poArgs);
+  // Whatever failed on the way, the original exception stands.
+  PyErr_Clear();
+  if (poPrefixed != nullptr) {
+    Py_XDECREF(poValue);
+    poValue = poPrefixed;
+  }
+  PyErr_Restore(poType, poValue, poTrace);
 }
 
 PyObject* RaiseMixed() {
@@ -304,6 +315,12 @@ PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject
   if (!tmpPath.Read(apoParsed[0])) {
     return nullptr;
   }
+  if constexpr (eOp == Op::kRel && std::is_same_v<P, Win32>) {
+    if (tmpPath.Text().empty()) {
+      PyErr_SetString(PyExc_ValueError, "no path specified");
+      return nullptr;
+    }
+  }
   std::string_view sStart = eOp == Op::kRel ? "." : "";
   if (apoParsed[1] != Py_None) {
     if (!tmpStart.Read(apoParsed[1])) {
@@ -359,7 +376,10 @@ bool ReadChunk(PyObject* poItems, Py_ssize_t iBegin, std::size_t iCount, const P
       PrefixError(iItem);
       return false;
     }
-    if (pStart != nullptr && aChunk[iTmp].IsStr() != pStart->IsStr()) {
+    // ntpath.relpath tests the path for emptiness before it reads the start:
+    // an empty one is refused as such when its turn comes.
+    const bool bEmptyFirst = bRel && std::is_same_v<P, Win32> && aChunk[iTmp].Text().empty();
+    if (pStart != nullptr && !bEmptyFirst && aChunk[iTmp].IsStr() != pStart->IsStr()) {
       PyErr_Format(PyExc_TypeError, "%sCan't mix strings and bytes in path components",
                    ItemPrefix(iItem).c_str());
       return false;

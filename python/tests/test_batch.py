@@ -78,3 +78,42 @@ def test_errors_name_the_item():
         posix.abspath_many(["a\0"], "/")
     with pytest.raises(TypeError, match="not iterable"):
         posix.relpath_many(5, "/")
+
+
+class _Raises:
+    """A path-like whose __fspath__ raises what it is given."""
+
+    def __init__(self, error):
+        self.error = error
+
+    def __fspath__(self):
+        raise self.error
+
+
+@pytest.mark.parametrize("style", ["posix", "win32"])
+def test_errors_not_made_of_one_message_stand_as_raised(style):
+    module = STYLES[style]
+    # A UnicodeEncodeError is made of five parts: it cannot take a prefix.
+    with pytest.raises(UnicodeEncodeError) as raised:
+        module.relpath_many(["/a", "/\ud800"], "/")
+    assert raised.value.object == "/\ud800"
+    with pytest.raises(UnicodeEncodeError):
+        module.abspath_many(["\ud800"], "/")
+    # One message: prefixed, of the same type.
+    with pytest.raises(KeyError) as raised:
+        module.relpath_many([_Raises(KeyError("k"))], "/")
+    assert raised.value.args == ("paths[0]: k",)
+    with pytest.raises(OSError) as raised:
+        module.relpath_many(["/a", _Raises(OSError(2, "gone"))], "/")
+    assert raised.value.errno == 2
+
+
+def test_an_empty_win32_path_is_named_before_its_start():
+    # ntpath.relpath reads the path and tests it before it reads the start.
+    for path, start in ((b"", "/s"), ("", b"/s"), (b"", None)):
+        with pytest.raises(ValueError, match=r"^no path specified$"):
+            win32.relpath(path, start)
+    with pytest.raises(ValueError, match=r"^paths\[1\]: no path specified$"):
+        win32.relpath_many([b"C:\\a", b""], b"C:\\s")
+    with pytest.raises(ValueError, match=r"^paths\[0\]: no path specified$"):
+        win32.relpath_many([b""], "C:\\s")
