@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "current_dir.h"
 #include "fast.h"
 #include "hopwise/hopwise.h"
 #include "hopwise/version.h"
@@ -25,21 +26,12 @@ namespace {
 
 using hopwise::fast::Reject;
 
-// The directory through the profile's own buffer, then copied out with the
-// sized contract.
+// The directory with the sized contract, as long as it is: the normalised
+// reading takes paths longer than the literal capacity.
 template <class P>
 std::ptrdiff_t CurrentDir(char* pcTmp, std::size_t iOutSize) {
-  char acDir[P::kCapacity];
-  hopwise::GetCurrentDir<P>(acDir);
-  if (acDir[0] == '\0') {
-    return Reject(pcTmp, iOutSize, HOPWISE_NO_CURRENT_DIR);
-  }
-  const std::size_t iLen = std::strlen(acDir);
-  if (iLen >= iOutSize) {
-    return Reject(pcTmp, iOutSize, static_cast<std::ptrdiff_t>(iLen));
-  }
-  std::memcpy(pcTmp, acDir, iLen + 1);
-  return static_cast<std::ptrdiff_t>(iLen);
+  const std::ptrdiff_t iLen = hopwise::CurrentDirInto<P>(pcTmp, iOutSize);
+  return iLen < 0 ? Reject(pcTmp, iOutSize, HOPWISE_NO_CURRENT_DIR) : iLen;
 }
 
 // A terminated input as a view, read no further than the normalised

@@ -1,3 +1,7 @@
+#include "current_dir.h"
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "hopwise/hopwise.h"
@@ -12,31 +16,85 @@
 #endif
 
 namespace hopwise {
+namespace {
+
+std::ptrdiff_t Unknown(char* pcOut, std::size_t iOutSize) {
+  if (iOutSize > 0) {
+    pcOut[0] = '\0';
+  }
+  return -1;
+}
+
+}  // namespace
+
+template <>
+std::ptrdiff_t CurrentDirInto<Posix>(char* pcOut, std::size_t iOutSize) {
+  if (iOutSize > 0) {
+#ifdef _WIN32
+    const char* pcResult =
+        _getcwd(pcOut, static_cast<int>(iOutSize < INT_MAX ? iOutSize : INT_MAX));
+#else
+    const char* pcResult = getcwd(pcOut, iOutSize);
+#endif
+    if (pcResult != nullptr) {
+      return static_cast<std::ptrdiff_t>(std::strlen(pcOut));
+    }
+    if (errno != ERANGE) {
+      return Unknown(pcOut, iOutSize);
+    }
+  }
+  // Too long for the buffer: its length, told by the largest one a path
+  // may need.
+#ifdef _WIN32
+  char acWhole[_MAX_PATH + 1];
+  const char* pcWhole = _getcwd(acWhole, static_cast<int>(sizeof acWhole));
+#else
+  char acWhole[PATH_MAX + 1];
+  const char* pcWhole = getcwd(acWhole, sizeof acWhole);
+#endif
+  if (pcWhole == nullptr) {
+    return Unknown(pcOut, iOutSize);
+  }
+  if (iOutSize > 0) {
+    pcOut[0] = '\0';
+  }
+  return static_cast<std::ptrdiff_t>(std::strlen(acWhole));
+}
+
+template <>
+std::ptrdiff_t CurrentDirInto<Win32>(char* pcOut, std::size_t iOutSize) {
+  // GetCurrentDirectoryA tells the size it needs when the buffer is short.
+  const unsigned long iRoom =
+      iOutSize < 0xFFFFFFFFUL ? static_cast<unsigned long>(iOutSize) : 0xFFFFFFFFUL;
+#ifdef _WIN32
+  const DWORD iLen = GetCurrentDirectoryA(static_cast<DWORD>(iRoom), pcOut);
+#else
+  const unsigned long iLen = standin::GetCurrentDirectoryA(iRoom, pcOut);
+#endif
+  if (iLen == 0) {
+    return Unknown(pcOut, iOutSize);
+  }
+  if (iLen >= iRoom) {
+    if (iOutSize > 0) {
+      pcOut[0] = '\0';
+    }
+    return static_cast<std::ptrdiff_t>(iLen) - 1;
+  }
+  return static_cast<std::ptrdiff_t>(iLen);
+}
 
 template <>
 void GetCurrentDir<Posix>(char* pcTmp) {
-#ifdef _WIN32
-  const char* pcResult = _getcwd(pcTmp, static_cast<int>(Posix::kCapacity));
-#else
-  const char* pcResult = getcwd(pcTmp, Posix::kCapacity);
-#endif
-  // getcwd fails when the directory was removed or does not fit; the buffer
-  // then holds nothing usable.
-  if (pcResult == nullptr) {
+  const std::ptrdiff_t iLen = CurrentDirInto<Posix>(pcTmp, Posix::kCapacity);
+  if (iLen < 0 || iLen >= static_cast<std::ptrdiff_t>(Posix::kCapacity)) {
     pcTmp[0] = '\0';
   }
 }
 
 template <>
 void GetCurrentDir<Win32>(char* pcTmp) {
-#ifdef _WIN32
-  const DWORD iLen = GetCurrentDirectoryA(static_cast<DWORD>(Win32::kCapacity), pcTmp);
-#else
-  const unsigned long iLen = standin::GetCurrentDirectoryA(Win32::kCapacity, pcTmp);
-#endif
-  // 0 is a failure; a value of the capacity or more is the size it would
-  // need, and the buffer holds no path.
-  if (iLen == 0 || iLen >= Win32::kCapacity) {
+  const std::ptrdiff_t iLen = CurrentDirInto<Win32>(pcTmp, Win32::kCapacity);
+  if (iLen < 0 || iLen >= static_cast<std::ptrdiff_t>(Win32::kCapacity)) {
     pcTmp[0] = '\0';
   }
 }

@@ -176,6 +176,29 @@ TEST(Cli, BaseIsTheCurrentDirectoryUnlessGiven) {
   EXPECT_EQ(tmpResult.iStatus, 0);
   EXPECT_EQ(tmpResult.sOut, "inside\n");
 
+  // A current directory longer than the literal capacity is the base of the
+  // normalised reading, which takes 4095 bytes; --literal cannot use it.
+  std::string sDeep = tmpDir.Path();
+  while (sDeep.size() < 2 * hopwise::Posix::kCapacity) {
+    sDeep += "/" + std::string(100, 'd');
+    ASSERT_EQ(mkdir(sDeep.c_str(), 0700), 0);
+  }
+  auto fnInDeep = [&] {
+    if (chdir(sDeep.c_str()) != 0) {
+      _exit(127);
+    }
+  };
+  tmpResult = RunProcess({HOPWISE_CLI_PROGRAM, "abs", "x"}, fnInDeep);
+  EXPECT_EQ(tmpResult.iStatus, 0) << tmpResult.sErr;
+  EXPECT_EQ(tmpResult.sOut, sDeep + "/x\n");
+  tmpResult = RunProcess({HOPWISE_CLI_PROGRAM, "rel", "-b", tmpDir.Path(), "x"}, fnInDeep);
+  EXPECT_EQ(tmpResult.iStatus, 0) << tmpResult.sErr;
+  EXPECT_EQ(tmpResult.sOut, sDeep.substr(tmpDir.Path().size() + 1) + "/x\n");
+  tmpResult = RunProcess({HOPWISE_CLI_PROGRAM, "abs", "--literal", "x"}, fnInDeep);
+  EXPECT_EQ(tmpResult.iStatus, 1);
+  EXPECT_NE(tmpResult.sErr.find("cannot determine the current directory"), std::string::npos)
+      << tmpResult.sErr;
+
   // A current directory that is gone cannot be the base.
   const std::string sGone = tmpDir.Path() + "/gone";
   ASSERT_EQ(mkdir(sGone.c_str(), 0700), 0);

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "converter.h"
 #include "hopwise/hopwise.h"
+#include "hopwise/hopwise_c.h"
 #include "splitter.h"
 
 namespace hopwise::cli {
@@ -51,9 +54,14 @@ std::string BaseWhy(const Converter<P>& tmpConv) {
 
 template <class P>
 int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
-  char acCurrentDir[P::kCapacity];
-  hopwise::GetCurrentDir<P>(acCurrentDir);
-  const auto pcConv = std::make_unique<Converter<P>>(tmpOpts, acCurrentDir);
+  // As long as the reading takes (a literal base is no longer than the
+  // literal capacity); "" when unknown or longer.
+  std::vector<char> acCurrentDir(tmpOpts.bLiteral ? P::kCapacity : P::kNormalCapacity);
+  const HopwiseStyle eStyle = std::is_same_v<P, hopwise::Posix> ? HOPWISE_POSIX : HOPWISE_WIN32;
+  if (HopwiseGetCurrentDir(eStyle, acCurrentDir.data(), acCurrentDir.size()) < 0) {
+    acCurrentDir[0] = '\0';
+  }
+  const auto pcConv = std::make_unique<Converter<P>>(tmpOpts, acCurrentDir.data());
   Converter<P>& tmpConv = *pcConv;
   if (tmpConv.Status() != 0) {
     std::fprintf(stderr, "%s: %s\n", kProg, BaseWhy<P>(tmpConv).c_str());

@@ -61,8 +61,9 @@ HOPWISE_API ptrdiff_t HopwiseRel2Abs(HopwiseStyle eStyle, const char* pcRelPath,
                                      size_t iOutSize, const char* pcCurrDir);
 
 /* The process's current directory in the style's form (on a host without
- * the Windows API, the win32 style shows it on drive Z:); its length, or
- * HOPWISE_NO_CURRENT_DIR. */
+ * the Windows API, the win32 style shows it on drive Z:), however long,
+ * with the sized contract: its length, written when it is less than
+ * iOutSize; or HOPWISE_NO_CURRENT_DIR. */
 HOPWISE_API ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize);
 
 /* The normalised reading (hopwise/path.h): paths read as the style's
