@@ -76,6 +76,9 @@ inline const std::vector<ShellRow>& ShellRows() {
         {kP, true, "/usr/bin", "/usr", "/usr/lib/x", "../lib/x"},
         {kP, true, "/etc", "/usr", "/usr/lib/x", "/usr/lib/x"},
         {kP, true, nullptr, "..", "a", "fx/a"},
+        // Posix: "..\x" is a name under the base, no step up.
+        {kP, true, nullptr, "/tmp/fx", "/tmp/fx/..\\foo", "..\\foo"},
+        {kP, true, "/tmp/fx/..\\d", "/tmp/fx", "/tmp/fx/x", "../x"},
         // Long paths: up to 4095 bytes in, any length out.
         {kP, true, "/", nullptr, sLong, sLong.substr(1)},
         {kP, true, "/", nullptr, sLong + "x", "", hopwise::kInputTooLong},

@@ -23,10 +23,12 @@ struct Converter<P>::Bases {
 
 namespace {
 
-// Whether a relative path leads down from its base: not "..", "../x".
+// Whether a relative result of the style leads down from its base: not
+// "..", "../x" (Posix: "..\x" is a name, not a step up).
+template <class P>
 bool LeadsDown(std::string_view sRelative) {
   return !(sRelative.size() >= 2 && sRelative[0] == '.' && sRelative[1] == '.' &&
-           (sRelative.size() == 2 || sRelative[2] == '/' || sRelative[2] == '\\'));
+           (sRelative.size() == 2 || sRelative[2] == P::kSeparator));
 }
 
 }  // namespace
@@ -107,7 +109,7 @@ bool Converter<P>::PrepareNormal(const Options& tmpOpts, std::string_view sCurre
     const std::ptrdiff_t iUnder = tmpBases.tmpLimit->Relative(
         tmpBases.tmpBase->View(), tmpBases.acScratch, sizeof tmpBases.acScratch);
     tmpBases.bRelative =
-        iUnder >= 0 && LeadsDown({tmpBases.acScratch, static_cast<std::size_t>(iUnder)});
+        iUnder >= 0 && LeadsDown<P>({tmpBases.acScratch, static_cast<std::size_t>(iUnder)});
     return true;
   }
   return fnPrepare(tmpOpts.pcBase, tmpBases.tmpBase);
@@ -158,7 +160,8 @@ std::ptrdiff_t Converter<P>::ConvertNormal(std::string_view sPath, char* pcOut) 
   }
   // --relative-base: absolute unless under that directory.
   const std::ptrdiff_t iUnder = tmpBases.tmpLimit->Relative(sAbsolute, pcOut, kResultRoom);
-  if (tmpBases.bRelative && iUnder >= 0 && LeadsDown({pcOut, static_cast<std::size_t>(iUnder)})) {
+  if (tmpBases.bRelative && iUnder >= 0 &&
+      LeadsDown<P>({pcOut, static_cast<std::size_t>(iUnder)})) {
     return tmpBases.tmpBase->Relative(sAbsolute, pcOut, kResultRoom);
   }
   return hopwise::Normalize<P>(sAbsolute, pcOut, kResultRoom);
