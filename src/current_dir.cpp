@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 #include "hopwise/hopwise.h"
 
@@ -25,10 +26,7 @@ std::ptrdiff_t Unknown(char* pcOut, std::size_t iOutSize) {
   return -1;
 }
 
-}  // namespace
-
-template <>
-std::ptrdiff_t CurrentDirInto<Posix>(char* pcOut, std::size_t iOutSize) {
+std::ptrdiff_t PosixCurrentDir(char* pcOut, std::size_t iOutSize) {
   if (iOutSize > 0) {
 #ifdef _WIN32
     const char* pcResult =
@@ -61,8 +59,7 @@ std::ptrdiff_t CurrentDirInto<Posix>(char* pcOut, std::size_t iOutSize) {
   return static_cast<std::ptrdiff_t>(std::strlen(acWhole));
 }
 
-template <>
-std::ptrdiff_t CurrentDirInto<Win32>(char* pcOut, std::size_t iOutSize) {
+std::ptrdiff_t Win32CurrentDir(char* pcOut, std::size_t iOutSize) {
   // GetCurrentDirectoryA tells the size it needs when the buffer is short.
   const unsigned long iRoom =
       iOutSize < 0xFFFFFFFFUL ? static_cast<unsigned long>(iOutSize) : 0xFFFFFFFFUL;
@@ -82,6 +79,16 @@ std::ptrdiff_t CurrentDirInto<Win32>(char* pcOut, std::size_t iOutSize) {
   }
   return static_cast<std::ptrdiff_t>(iLen);
 }
+
+}  // namespace
+
+template <class P>
+std::ptrdiff_t CurrentDirInto(char* pcOut, std::size_t iOutSize) {
+  return std::is_same_v<P, Posix> ? PosixCurrentDir(pcOut, iOutSize)
+                                  : Win32CurrentDir(pcOut, iOutSize);
+}
+template std::ptrdiff_t CurrentDirInto<Posix>(char*, std::size_t);
+template std::ptrdiff_t CurrentDirInto<Win32>(char*, std::size_t);
 
 template <>
 void GetCurrentDir<Posix>(char* pcTmp) {
