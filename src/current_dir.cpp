@@ -90,20 +90,27 @@ std::ptrdiff_t CurrentDirInto(char* pcOut, std::size_t iOutSize) {
 template std::ptrdiff_t CurrentDirInto<Posix>(char*, std::size_t);
 template std::ptrdiff_t CurrentDirInto<Win32>(char*, std::size_t);
 
-template <>
-void GetCurrentDir<Posix>(char* pcTmp) {
-  const std::ptrdiff_t iLen = CurrentDirInto<Posix>(pcTmp, Posix::kCapacity);
-  if (iLen < 0 || iLen >= static_cast<std::ptrdiff_t>(Posix::kCapacity)) {
+namespace {
+
+// The literal capacity's buffer: "" when the directory does not fit it.
+template <class P>
+void IntoCapacity(char* pcTmp) {
+  const std::ptrdiff_t iLen = CurrentDirInto<P>(pcTmp, P::kCapacity);
+  if (iLen < 0 || iLen >= static_cast<std::ptrdiff_t>(P::kCapacity)) {
     pcTmp[0] = '\0';
   }
 }
 
+}  // namespace
+
+template <>
+void GetCurrentDir<Posix>(char* pcTmp) {
+  IntoCapacity<Posix>(pcTmp);
+}
+
 template <>
 void GetCurrentDir<Win32>(char* pcTmp) {
-  const std::ptrdiff_t iLen = CurrentDirInto<Win32>(pcTmp, Win32::kCapacity);
-  if (iLen < 0 || iLen >= static_cast<std::ptrdiff_t>(Win32::kCapacity)) {
-    pcTmp[0] = '\0';
-  }
+  IntoCapacity<Win32>(pcTmp);
 }
 
 }  // namespace hopwise

@@ -117,30 +117,32 @@ struct Piece {
   std::size_t Raw() const { return iEnd - iBegin; }
 };
 
-// The length of a piece once written with single separators, told by
-// writing it aside. Only asked for when the raw lengths do not fit the
-// output: a result that fits is measured by writing it.
+// A piece with doubled separators cut to single ones into acAside, which
+// has room for the copy to write past its end; the length of the cut.
 template <class P>
-std::size_t Exact(const Text& tmpText, const Piece& tmpPiece) {
-  char acAside[P::kCapacity + Block::kWidth];
-  return tmpPiece.bSingle
-             ? tmpPiece.Raw()
-             : static_cast<std::size_t>(block::CopySingle(acAside, tmpText, tmpPiece.iBegin,
-                                                          tmpPiece.iEnd, P::kSeparator) -
-                                        acAside);
+using Aside = char[P::kCapacity + Block::kWidth];
+template <class P>
+HOPWISE_SCAN std::size_t CutAside(Aside<P>& acAside, const Text& tmpText, const Piece& tmpPiece) {
+  return static_cast<std::size_t>(
+      block::CopySingle(acAside, tmpText, tmpPiece.iBegin, tmpPiece.iEnd, P::kSeparator) - acAside);
 }
 
-// A piece with doubled separators is cut to single ones aside, where the
-// copy may write past its end, then copied whole.
+// The length of a piece once written with single separators. Only asked
+// for when the raw lengths do not fit the output: a result that fits is
+// measured by writing it.
+template <class P>
+std::size_t Exact(const Text& tmpText, const Piece& tmpPiece) {
+  Aside<P> acAside;
+  return tmpPiece.bSingle ? tmpPiece.Raw() : CutAside<P>(acAside, tmpText, tmpPiece);
+}
+
 template <class P>
 HOPWISE_SCAN char* Write(char* pcOut, const Text& tmpText, const Piece& tmpPiece) {
   if (tmpPiece.bSingle) {
     return CopyBytes(pcOut, tmpText.Data() + tmpPiece.iBegin, tmpPiece.Raw());
   }
-  char acAside[P::kCapacity + Block::kWidth];
-  const char* pcEnd =
-      block::CopySingle(acAside, tmpText, tmpPiece.iBegin, tmpPiece.iEnd, P::kSeparator);
-  return CopyBytes(pcOut, acAside, static_cast<std::size_t>(pcEnd - acAside));
+  Aside<P> acAside;
+  return CopyBytes(pcOut, acAside, CutAside<P>(acAside, tmpText, tmpPiece));
 }
 
 // The text a piece is written from: tmpText itself, or, when the text (up

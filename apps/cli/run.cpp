@@ -55,12 +55,11 @@ std::string BaseWhy(const Converter<P>& tmpConv) {
 template <class P>
 int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
   // As long as the reading takes (a literal base is no longer than the
-  // literal capacity); "" when unknown or longer.
+  // literal capacity); the sized contract leaves "" when it is unknown or
+  // longer.
   std::vector<char> acCurrentDir(tmpOpts.bLiteral ? P::kCapacity : P::kNormalCapacity);
-  const HopwiseStyle eStyle = std::is_same_v<P, hopwise::Posix> ? HOPWISE_POSIX : HOPWISE_WIN32;
-  if (HopwiseGetCurrentDir(eStyle, acCurrentDir.data(), acCurrentDir.size()) < 0) {
-    acCurrentDir[0] = '\0';
-  }
+  HopwiseGetCurrentDir(std::is_same_v<P, hopwise::Posix> ? HOPWISE_POSIX : HOPWISE_WIN32,
+                       acCurrentDir.data(), acCurrentDir.size());
   const auto pcConv = std::make_unique<Converter<P>>(tmpOpts, acCurrentDir.data());
   Converter<P>& tmpConv = *pcConv;
   if (tmpConv.Status() != 0) {
