@@ -177,6 +177,40 @@ TEST(CliShellReading, BasesThatCannotBeUsed) {
   }
 }
 
+// A relative rel operand or base joined to "/tmp/fx" must fit the 4095
+// bytes of the normalised reading once normalised; abs takes the operand
+// as it is.
+TEST(CliShellReading, RelativePathsJoinedToTheCurrentDirectory) {
+  struct Row {
+    bool bRel;
+    const char* pcBase;
+    std::string sPath;
+    std::ptrdiff_t iWant;  // the result's length, or the status
+  };
+  const std::string sFits(4087, 'j');  // "/tmp/fx/" and 4087 bytes: 4095
+  const std::string sLonger = sFits + "j";
+  const std::vector<Row> kRows = {
+      {true, "/", sFits, 4094},
+      {true, "/", sLonger, hopwise::cli::kJoinedTooLong},
+      {true, "/", "../" + sLonger, 4092},  // "tmp/" and the name
+      {false, "/", sLonger, 4089},
+      {true, sLonger.c_str(), "/x", hopwise::cli::kJoinedTooLong},
+      {true, sFits.c_str(), "/tmp/fx", 2},
+  };
+  for (const Row& tmpRow : kRows) {
+    SCOPED_TRACE(std::string(tmpRow.pcBase).substr(0, 10) + " " + tmpRow.sPath.substr(0, 10) +
+                 " (" + std::to_string(tmpRow.sPath.size()) + " bytes)");
+    hopwise::cli::Options tmpOpts;
+    tmpOpts.eCommand = tmpRow.bRel ? Command::kRel : Command::kAbs;
+    tmpOpts.pcBase = tmpRow.pcBase;
+    auto pcConv = std::make_unique<Converter<hopwise::Posix>>(tmpOpts, "/tmp/fx");
+    std::vector<char> acOut(Converter<hopwise::Posix>::kResultRoom);
+    const std::ptrdiff_t iGot =
+        pcConv->Status() != 0 ? pcConv->Status() : pcConv->Convert(tmpRow.sPath, acOut.data());
+    EXPECT_EQ(iGot, tmpRow.iWant);
+  }
+}
+
 // --literal is the library's length form on the bytes given, the current
 // directory standing in for a missing base.
 template <class P>

@@ -129,6 +129,19 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        1,
        "d\n",
        "hopwise: line 1: the path or base contains a NUL byte"},
+      // A relative operand or base is joined to the current directory
+      // first, and the joined path must fit.
+      {{"rel", "-b", "/", sLong.substr(1)},
+       "",
+       1,
+       "",
+       "hopwise: argument 1: joined to the current directory, the path is longer than the style "
+       "takes (at most 4095"},
+      {{"rel", "-b", sLong.substr(1), "/x"},
+       "",
+       1,
+       "",
+       "hopwise: base directory '" + sLong.substr(1, 10)},
       {{"rel", "-b", sLong, "/x"}, "", 1, "", "hopwise: base directory '" + sLong.substr(0, 10)},
       {{"rel", "-b", "", "/x"}, "", 1, "", "hopwise: base directory '': the path is empty"},
       {{"abs", "--relative-base=/a", "/x"}, "", 2, "", "'--relative-base' is for rel"},

@@ -88,8 +88,8 @@ bool Converter<P>::PrepareNormal(const Options& tmpOpts, std::string_view sCurre
         return Fail(hopwise::kNoCurrentDir, "");
       }
       iLen = tmpBases.tmpCurrent->Absolute(sDir, tmpBases.acScratch, sizeof tmpBases.acScratch);
-      if (iLen < 0) {
-        return Fail(iLen, pcDir);
+      if (iLen < 0 || static_cast<std::size_t>(iLen) > kMaxPath) {
+        return Fail(iLen < 0 ? iLen : kJoinedTooLong, pcDir);
       }
       tmpInto.emplace(std::string_view(tmpBases.acScratch, static_cast<std::size_t>(iLen)));
     } else {
@@ -150,8 +150,8 @@ std::ptrdiff_t Converter<P>::ConvertNormal(std::string_view sPath, char* pcOut) 
     }
     const std::ptrdiff_t iLen =
         tmpBases.tmpCurrent->Absolute(sPath, tmpBases.acScratch, sizeof tmpBases.acScratch);
-    if (iLen < 0) {
-      return iLen;
+    if (iLen < 0 || static_cast<std::size_t>(iLen) > kMaxPath) {
+      return iLen < 0 ? iLen : kJoinedTooLong;
     }
     sAbsolute = {tmpBases.acScratch, static_cast<std::size_t>(iLen)};
   }

@@ -14,9 +14,12 @@
 
 namespace hopwise::cli {
 
-// A literal result longer than the profile's buffers (a command-line
-// status of its own; the library's are negative too).
+// Command-line statuses of its own (the library's are negative too): a
+// literal result longer than the profile's buffers, and a relative path
+// that, joined to the current directory, is longer than the normalised
+// reading takes.
 constexpr std::ptrdiff_t kResultTooLong = -100;
+constexpr std::ptrdiff_t kJoinedTooLong = -101;
 
 template <class P>
 class Converter {

@@ -35,6 +35,10 @@ std::string Why(std::ptrdiff_t iStatus, const Converter<P>& tmpConv) {
     return "the result needs " + std::to_string(tmpConv.Needed()) + " bytes, more than the " +
            std::to_string(P::kCapacity) + " of the " + P::kName + " style";
   }
+  if (iStatus == kJoinedTooLong) {
+    return "joined to the current directory, the path is longer than the style takes (at most " +
+           std::to_string(tmpConv.MaxPath()) + " bytes)";
+  }
   std::string sWhy = hopwise::StatusText(iStatus);
   if (iStatus == hopwise::kInputTooLong) {
     sWhy += " (at most " + std::to_string(tmpConv.MaxPath()) + " bytes)";
