@@ -549,7 +549,7 @@ TEST(Cli, StopsAtTheFirstWriteError) {
   struct Row {
     const char* pcName;
     std::function<void()> fnOut;
-    const char* pcError;
+    const char* pcError;  // nullptr: ended by SIGPIPE, quietly
   };
   const std::vector<Row> kRows = {
       {"a full device",
@@ -572,10 +572,26 @@ TEST(Cli, StopsAtTheFirstWriteError) {
          std::signal(SIGPIPE, SIG_IGN);
        },
        "Broken pipe"},
+      {"a pipe nobody reads, SIGPIPE as shells leave it",
+       [] {
+         int aiOut[2];
+         if (pipe(aiOut) != 0 || dup2(aiOut[1], 1) < 0) {
+           _exit(127);
+         }
+         close(aiOut[0]);
+         close(aiOut[1]);
+         std::signal(SIGPIPE, SIG_DFL);
+       },
+       nullptr},
   };
   for (const Row& tmpRow : kRows) {
     SCOPED_TRACE(tmpRow.pcName);
     const ProcessResult tmpResult = RunOnEndlessInput(sArgs, tmpRow.fnOut);
+    if (tmpRow.pcError == nullptr) {
+      EXPECT_EQ(tmpResult.iStatus, 128 + SIGPIPE) << "-1: still running after 60 s";
+      EXPECT_EQ(tmpResult.sErr, "");
+      continue;
+    }
     EXPECT_EQ(tmpResult.iStatus, 1) << "-1: still running after 60 s";
     EXPECT_EQ(tmpResult.sErr, std::string("hopwise: write error: ") + tmpRow.pcError + "\n");
   }
