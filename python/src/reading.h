@@ -641,11 +641,16 @@ struct Win32Reading {
   }
 
   // sFolded's climb, then as many names from the end of sNames as
-  // sFolded has after its climb.
+  // sFolded has after its climb. The ".\" the library puts before a first
+  // name read as a drive is no name: it goes before the names again.
   static std::ptrdiff_t WithNamesOf(std::string_view sFolded, std::string_view sNames,
                                     Sink& tmpOut) {
     std::size_t iUp = 0;
     std::size_t iDown = 0;
+    const bool bMarked = sFolded.size() > 2 && sFolded[0] == '.' && nt::IsSep(sFolded[1]);
+    if (bMarked) {
+      sFolded.remove_prefix(2);
+    }
     if (sFolded != ".") {
       for (std::size_t iAt = 0; iAt <= sFolded.size();) {
         const std::size_t iEnd = nt::FindSep(sFolded, iAt);
@@ -676,7 +681,8 @@ struct Win32Reading {
       ++iFrom;
     }
     if (iDown > 0) {
-      bOk = bOk && (iUp == 0 || tmpOut.Append("\\")) && tmpOut.Append(sNames.substr(iFrom));
+      bOk = bOk && (iUp == 0 || tmpOut.Append("\\")) && (!bMarked || tmpOut.Append(".\\")) &&
+            tmpOut.Append(sNames.substr(iFrom));
     }
     if (iUp == 0 && iDown == 0) {
       bOk = tmpOut.Append(".");

@@ -101,6 +101,12 @@ DEVIATIONS = [
     # it, so that it is not read as a path on drive a:.
     ("win32", "relpath", ("C:\\q\\a:b", "C:\\q"), "a:b", ".\\a:b"),
     ("win32", "normpath", ("x\\..\\a:b",), "a:b", ".\\a:b"),
+    # The same where a name is not ASCII, so that names compare after
+    # str.lower() and the result takes the names as given.
+    ("win32", "relpath", ("C:\\\u00e9\\q\\a:b", "C:\\\u00e9\\q"), "a:b", ".\\a:b"),
+    ("win32", "relpath", ("C:\\\u00e9\\a:b", "C:\\\u00c9"), "a:b", ".\\a:b"),
+    ("win32", "relpath", ("\\\\srv\\\u00e9\\a:b", "\\\\SRV\\\u00c9"), "a:b", ".\\a:b"),
+    ("win32", "relpath", ("C:\\q\\a:\u00e9\\k", "C:\\q"), "a:\u00e9\\k", ".\\a:\u00e9\\k"),
     # The library takes no NUL byte and paths of up to 4095 bytes (posix)
     # or 32767 (win32), the current directory joined in.
     ("posix", "normpath", ("a\0b",), "a\0b",
