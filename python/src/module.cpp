@@ -212,7 +212,9 @@ std::string ItemPrefix(Py_ssize_t iIndex) { return "paths[" + std::to_string(iIn
 
 // The exception set now, its message prefixed with the item's place when
 // it is made of one message (a ValueError, a TypeError); any other, such as
-// a UnicodeEncodeError made of five parts, is left as it was raised.
+// a UnicodeEncodeError made of five parts, is left as it was raised. The
+// exception itself is raised, with its new message in its args, so that
+// its class, attributes, cause and notes stay as they were.
 void PrefixError(Py_ssize_t iIndex) {
   PyObject* poType;
   PyObject* poValue;
@@ -220,23 +222,18 @@ void PrefixError(Py_ssize_t iIndex) {
   PyErr_Fetch(&poType, &poValue, &poTrace);
   PyErr_NormalizeException(&poType, &poValue, &poTrace);
   PyObject* poArgs = poValue != nullptr ? PyObject_GetAttrString(poValue, "args") : nullptr;
-  PyObject* poPrefixed = nullptr;
   if (poArgs != nullptr && PyTuple_Check(poArgs) && PyTuple_GET_SIZE(poArgs) == 1 &&
       PyUnicode_Check(PyTuple_GET_ITEM(poArgs, 0))) {
-    PyObject* poText =
-        PyUnicode_FromFormat("%s%U", ItemPrefix(iIndex).c_str(), PyTuple_GET_ITEM(poArgs, 0));
-    if (poText != nullptr) {
-      poPrefixed = PyObject_CallFunctionObjArgs(poType, poText, nullptr);
-      Py_DECREF(poText);
+    PyObject* poPrefixed = Py_BuildValue(
+        "(N)", PyUnicode_FromFormat("%s%U", ItemPrefix(iIndex).c_str(), PyTuple_GET_ITEM(poArgs, 0)));
+    if (poPrefixed != nullptr) {
+      PyObject_SetAttrString(poValue, "args", poPrefixed);
+      Py_DECREF(poPrefixed);
     }
   }
   Py_XDECREF(poArgs);
   // Whatever failed on the way, the original exception stands.
   PyErr_Clear();
-  if (poPrefixed != nullptr) {
-    Py_XDECREF(poValue);
-    poValue = poPrefixed;
-  }
   PyErr_Restore(poType, poValue, poTrace);
 }
 

@@ -106,6 +106,24 @@ def test_errors_not_made_of_one_message_stand_as_raised(style):
     with pytest.raises(OSError) as raised:
         module.relpath_many(["/a", _Raises(OSError(2, "gone"))], "/")
     assert raised.value.errno == 2
+    # The item's own exception, its attributes kept: only its args change,
+    # even where its class would make another message of a new argument.
+    error = ValueError("bad")
+    error.detail = 42
+    with pytest.raises(ValueError) as raised:
+        module.abspath_many([_Raises(error)], "/")
+    assert raised.value is error and error.detail == 42 and str(error) == "paths[0]: bad"
+    with pytest.raises(_CodeError) as raised:
+        module.relpath_many(["/a", _Raises(_CodeError(5))], "/")
+    assert raised.value.code == 5 and str(raised.value) == "paths[1]: code 5"
+
+
+class _CodeError(Exception):
+    """An error whose class makes its message of what it is given."""
+
+    def __init__(self, code):
+        self.code = code
+        super().__init__("code %s" % code)
 
 
 def test_an_empty_win32_path_is_named_before_its_start():
