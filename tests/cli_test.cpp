@@ -544,6 +544,19 @@ ProcessResult RunOnEndlessInput(const std::vector<std::string>& sArgs,
   return tmpResult;
 }
 
+// Standard output a pipe whose reader is gone, SIGPIPE handled by fnPipe.
+std::function<void()> PipeNobodyReads(void (*fnPipe)(int)) {
+  return [fnPipe] {
+    int aiOut[2];
+    if (pipe(aiOut) != 0 || dup2(aiOut[1], 1) < 0) {
+      _exit(127);
+    }
+    close(aiOut[0]);
+    close(aiOut[1]);
+    std::signal(SIGPIPE, fnPipe);
+  };
+}
+
 TEST(Cli, StopsAtTheFirstWriteError) {
   const std::vector<std::string> sArgs = {HOPWISE_CLI_PROGRAM, "rel", "-b", "/a"};
   struct Row {
@@ -561,28 +574,8 @@ TEST(Cli, StopsAtTheFirstWriteError) {
        },
        "No space left on device"},
       {"a closed standard output", [] { close(1); }, "Bad file descriptor"},
-      {"a pipe nobody reads, SIGPIPE ignored",
-       [] {
-         int aiOut[2];
-         if (pipe(aiOut) != 0 || dup2(aiOut[1], 1) < 0) {
-           _exit(127);
-         }
-         close(aiOut[0]);
-         close(aiOut[1]);
-         std::signal(SIGPIPE, SIG_IGN);
-       },
-       "Broken pipe"},
-      {"a pipe nobody reads, SIGPIPE as shells leave it",
-       [] {
-         int aiOut[2];
-         if (pipe(aiOut) != 0 || dup2(aiOut[1], 1) < 0) {
-           _exit(127);
-         }
-         close(aiOut[0]);
-         close(aiOut[1]);
-         std::signal(SIGPIPE, SIG_DFL);
-       },
-       nullptr},
+      {"a pipe nobody reads, SIGPIPE ignored", PipeNobodyReads(SIG_IGN), "Broken pipe"},
+      {"a pipe nobody reads, SIGPIPE as shells leave it", PipeNobodyReads(SIG_DFL), nullptr},
   };
   for (const Row& tmpRow : kRows) {
     SCOPED_TRACE(tmpRow.pcName);
