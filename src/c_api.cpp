@@ -35,7 +35,8 @@ std::ptrdiff_t CurrentDir(char* pcTmp, std::size_t iOutSize) {
 }
 
 // A terminated input as a view, read no further than the normalised
-// reading's capacity; false when it is longer.
+// reading's capacity; false when it is longer, and then the view holds the
+// capacity's bytes, which the reading refuses as too long.
 template <class P>
 bool BoundNormal(const char* pcIn, std::string_view& sView) {
   const std::size_t iLen = strnlen(pcIn, P::kNormalCapacity);
@@ -56,11 +57,12 @@ std::ptrdiff_t NormalizeC(const char* pcPath, char* pcOut, std::size_t iOutSize)
 template <class P, bool kRelative>
 std::ptrdiff_t AgainstBaseC(const char* pcPath, const char* pcBase, char* pcOut,
                             std::size_t iOutSize) {
+  // A view too long is left to the reading to refuse, so that the base's
+  // status comes first, as in every form.
   std::string_view sPath;
   std::string_view sBase;
-  if (!BoundNormal<P>(pcBase, sBase) || !BoundNormal<P>(pcPath, sPath)) {
-    return Reject(pcOut, iOutSize, HOPWISE_INPUT_TOO_LONG);
-  }
+  BoundNormal<P>(pcBase, sBase);
+  BoundNormal<P>(pcPath, sPath);
   return kRelative ? hopwise::Relative<P>(sPath, sBase, pcOut, iOutSize)
                    : hopwise::Absolute<P>(sPath, sBase, pcOut, iOutSize);
 }

@@ -262,7 +262,9 @@ bool ScanInput(std::string_view sText, Scanned& tmpScan) {
   tmpScan.iLastDot = tmpFound.iLastDot;
   tmpScan.iLastDoubled = tmpFound.iLastDoubled;
   if constexpr (Rules<P>::kDrives) {
-    tmpScan.bOtherSep = std::memchr(sText.data(), '/', sText.size()) != nullptr;
+    // An empty view may have no data at all, which memchr must not see.
+    tmpScan.bOtherSep =
+        !sText.empty() && std::memchr(sText.data(), '/', sText.size()) != nullptr;
   }
   return tmpFound.iEnd == sText.size();
 }

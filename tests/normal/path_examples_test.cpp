@@ -171,6 +171,39 @@ TEST(PathExamples, StatusOrderAndOverlap) {
   EXPECT_EQ(hopwise::Relative<Posix>(sLong, "rel", acOut, sizeof acOut), hopwise::kNotAbsolute);
   EXPECT_EQ(hopwise::Absolute<Posix>(sLong, "/", acOut, sizeof acOut), hopwise::kInputTooLong);
   EXPECT_EQ(hopwise::Relative<Win32>("C:x", "D:", acOut, sizeof acOut), hopwise::kNotAbsolute);
+  // The C interface reads terminated inputs, and orders their statuses the
+  // same way: a path too long behind a base that is not absolute.
+  const std::string sLongWin32(Win32::kNormalCapacity, 'x');
+  const struct {
+    HopwiseStyle eStyle;
+    bool bRelative;
+    const char* pcPath;
+    const char* pcBase;
+    std::ptrdiff_t iWant;
+  } kC[] = {
+      {HOPWISE_POSIX, true, sLong.c_str(), "rel", HOPWISE_NOT_ABSOLUTE},
+      {HOPWISE_POSIX, false, sLong.c_str(), "rel", HOPWISE_NOT_ABSOLUTE},
+      {HOPWISE_WIN32, true, sLongWin32.c_str(), "C:x", HOPWISE_NOT_ABSOLUTE},
+      {HOPWISE_WIN32, false, sLongWin32.c_str(), "rel", HOPWISE_NOT_ABSOLUTE},
+      {HOPWISE_POSIX, true, sLong.c_str(), "/", HOPWISE_INPUT_TOO_LONG},
+      {HOPWISE_POSIX, true, "rel", sLong.c_str(), HOPWISE_INPUT_TOO_LONG},
+      {HOPWISE_WIN32, false, "", sLongWin32.c_str(), HOPWISE_INPUT_TOO_LONG},
+  };
+  for (const auto& tmpRow : kC) {
+    const std::ptrdiff_t iGot =
+        tmpRow.bRelative
+            ? HopwiseRelative(tmpRow.eStyle, tmpRow.pcPath, tmpRow.pcBase, acOut, sizeof acOut)
+            : HopwiseAbsolute(tmpRow.eStyle, tmpRow.pcPath, tmpRow.pcBase, acOut, sizeof acOut);
+    EXPECT_EQ(iGot, tmpRow.iWant) << std::string(tmpRow.pcPath).substr(0, 8) << " from "
+                                  << std::string(tmpRow.pcBase).substr(0, 8);
+  }
+  // A view with no bytes may have no data either.
+  EXPECT_EQ(hopwise::Normalize<Win32>(std::string_view(), acOut, sizeof acOut), 1);
+  EXPECT_STREQ(acOut, ".");
+  EXPECT_EQ(hopwise::Relative<Win32>("C:\\a", std::string_view(), acOut, sizeof acOut),
+            hopwise::kNotAbsolute);
+  EXPECT_EQ(std::make_unique<hopwise::NormalBaseDir<Win32>>(std::string_view())->Status(),
+            hopwise::kNotAbsolute);
 
   char acPath[32] = "/a/./b//../c/";
   EXPECT_EQ(hopwise::Normalize<Posix>(acPath, acPath, sizeof acPath), 4);
