@@ -29,6 +29,9 @@ if grep -E -e "$bare_werror" "$commands" >/dev/null; then
   fail "the parent's build of hopwise has warnings as errors"
 fi
 fast_command=$(grep -B 3 '"file": ".*/src/fast.cpp"' "$commands" | grep '"command"')
+if grep -q -e '-Wconversion' <<<"$fast_command"; then
+  fail "hopwise's warning flags reached the parent's build: $fast_command"
+fi
 grep -q -E -e '-std=(c|gnu)\+\+20' <<<"$fast_command" ||
   fail "hopwise's sources are not built with the parent's C++20: $fast_command"
 if grep -E '^GTest_DIR|^benchmark_DIR' "$work/parent/CMakeCache.txt" >/dev/null; then
@@ -51,6 +54,8 @@ cmake -S "$source_dir" -B "$work/top" -DBUILD_TESTING=OFF >"$work/top.log" 2>&1 
   { cat "$work/top.log"; fail "configuring"; }
 grep -q -E -e "$bare_werror" "$work/top/src/CMakeFiles/hopwise.dir/flags.make" ||
   fail "CI does not make warnings errors in hopwise's own build"
+grep -q -e '-Wconversion' "$work/top/src/CMakeFiles/hopwise.dir/flags.make" ||
+  fail "hopwise's own build has no warning flags"
 # What a port or a distribution configures: with BUILD_TESTING=OFF nothing
 # but the compiler is looked for, and no benchmark or fuzz target is built.
 if grep -E '^GTest_DIR|^benchmark_DIR' "$work/top/CMakeCache.txt" >/dev/null; then
