@@ -10,12 +10,26 @@
 namespace hopwise::standin {
 
 unsigned long GetCurrentDirectoryA(unsigned long nBufferLength, char* lpBuffer) {
+  // "Z:" and the path with "\" for "/"; the root keeps its separator, "Z:\".
+  // A buffer larger than any directory of PATH_MAX bytes takes the path
+  // itself, after "Z:", so that a longer directory is obtained too.
+  if (nBufferLength > PATH_MAX + 2) {
+    char* pcCwd = getcwd(lpBuffer + 2, nBufferLength - 2);
+    if (pcCwd == nullptr || pcCwd[0] != '/') {
+      return 0;
+    }
+    lpBuffer[0] = 'Z';
+    lpBuffer[1] = ':';
+    for (char* pcTmp = pcCwd; *pcTmp != '\0'; ++pcTmp) {
+      *pcTmp = *pcTmp == '/' ? '\\' : *pcTmp;
+    }
+    return static_cast<unsigned long>(2 + std::strlen(pcCwd));
+  }
   char acTmpCwd[PATH_MAX];
   if (getcwd(acTmpCwd, sizeof acTmpCwd) == nullptr || acTmpCwd[0] != '/') {
     return 0;
   }
   const std::size_t iCwdLen = std::strlen(acTmpCwd);
-  // "Z:" and the path with "\" for "/"; the root keeps its separator, "Z:\".
   const std::size_t iLen = 2 + iCwdLen;
   if (iLen + 1 > nBufferLength) {
     return static_cast<unsigned long>(iLen + 1);

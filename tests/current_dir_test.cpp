@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "hopwise/hopwise.h"
+#include "hopwise/hopwise_c.h"
 #include "win32_standin.h"
 
 namespace {
@@ -39,6 +43,47 @@ TEST(GetCurrentDir, Win32StandInShowsDriveZ) {
                                                    sSmall.data()),
             sExpected.size() + 1);
   EXPECT_EQ(sSmall, std::string(sExpected.size(), '#'));
+}
+
+// A current directory longer than PATH_MAX is given whole to a buffer that
+// holds it, in both styles; to a smaller one its length is not told.
+TEST(GetCurrentDir, LongerThanPathMaxWhenTheBufferHoldsIt) {
+  char acStart[PATH_MAX];
+  ASSERT_NE(getcwd(acStart, sizeof acStart), nullptr);
+  char acTop[] = "/tmp/hopwise-cwd-XXXXXX";
+  ASSERT_NE(mkdtemp(acTop), nullptr);
+  ASSERT_EQ(chdir(acTop), 0);
+  // Made and entered one name at a time: the whole path is too long for
+  // mkdir and chdir.
+  const std::string sName(200, 'd');
+  std::string sExpected = acTop;
+  std::size_t iDepth = 0;
+  while (sExpected.size() <= PATH_MAX + sName.size()) {
+    ASSERT_EQ(mkdir(sName.c_str(), 0700), 0);
+    ASSERT_EQ(chdir(sName.c_str()), 0);
+    sExpected += "/" + sName;
+    ++iDepth;
+  }
+  std::string sWin32 = "Z:" + sExpected;
+  for (char& cTmp : sWin32) {
+    cTmp = cTmp == '/' ? '\\' : cTmp;
+  }
+  std::vector<char> acOut(3 * PATH_MAX);
+  EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_POSIX, acOut.data(), acOut.size()),
+            static_cast<std::ptrdiff_t>(sExpected.size()));
+  EXPECT_EQ(std::string(acOut.data()), sExpected);
+  EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_WIN32, acOut.data(), acOut.size()),
+            static_cast<std::ptrdiff_t>(sWin32.size()));
+  EXPECT_EQ(std::string(acOut.data()), sWin32);
+  EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_POSIX, acOut.data(), 16), HOPWISE_NO_CURRENT_DIR);
+  EXPECT_STREQ(acOut.data(), "");
+
+  for (; iDepth > 0; --iDepth) {
+    ASSERT_EQ(chdir(".."), 0);
+    ASSERT_EQ(rmdir(sName.c_str()), 0);
+  }
+  ASSERT_EQ(chdir(acStart), 0);
+  ASSERT_EQ(rmdir(acTop), 0);
 }
 
 }  // namespace

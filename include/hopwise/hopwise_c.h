@@ -63,7 +63,10 @@ HOPWISE_API ptrdiff_t HopwiseRel2Abs(HopwiseStyle eStyle, const char* pcRelPath,
 /* The process's current directory in the style's form (on a host without
  * the Windows API, the win32 style shows it on drive Z:), however long,
  * with the sized contract: its length, written when it is less than
- * iOutSize; or HOPWISE_NO_CURRENT_DIR. */
+ * iOutSize; or HOPWISE_NO_CURRENT_DIR. A directory longer than the
+ * platform's PATH_MAX (4096 bytes on Linux) is given only when it fits:
+ * otherwise its length is not told, and the return is
+ * HOPWISE_NO_CURRENT_DIR. */
 HOPWISE_API ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize);
 
 /* The normalised reading (hopwise/path.h): paths read as the style's
