@@ -263,8 +263,7 @@ bool ScanInput(std::string_view sText, Scanned& tmpScan) {
   tmpScan.iLastDoubled = tmpFound.iLastDoubled;
   if constexpr (Rules<P>::kDrives) {
     // An empty view may have no data at all, which memchr must not see.
-    tmpScan.bOtherSep =
-        !sText.empty() && std::memchr(sText.data(), '/', sText.size()) != nullptr;
+    tmpScan.bOtherSep = !sText.empty() && std::memchr(sText.data(), '/', sText.size()) != nullptr;
   }
   return tmpFound.iEnd == sText.size();
 }

@@ -225,7 +225,8 @@ void PrefixError(Py_ssize_t iIndex) {
   if (poArgs != nullptr && PyTuple_Check(poArgs) && PyTuple_GET_SIZE(poArgs) == 1 &&
       PyUnicode_Check(PyTuple_GET_ITEM(poArgs, 0))) {
     PyObject* poPrefixed = Py_BuildValue(
-        "(N)", PyUnicode_FromFormat("%s%U", ItemPrefix(iIndex).c_str(), PyTuple_GET_ITEM(poArgs, 0)));
+        "(N)",
+        PyUnicode_FromFormat("%s%U", ItemPrefix(iIndex).c_str(), PyTuple_GET_ITEM(poArgs, 0)));
     if (poPrefixed != nullptr) {
       PyObject_SetAttrString(poValue, "args", poPrefixed);
       Py_DECREF(poPrefixed);
