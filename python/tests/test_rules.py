@@ -116,6 +116,9 @@ DEVIATIONS = [
     # A str is encoded as os.fsencode does, which refuses a lone surrogate
     # that surrogateescape did not make.
     ("posix", "relpath", ("/\ud800", "/"), "\ud800", UnicodeEncodeError),
+    # ntpath.join puts no separator after a share that ends in a colon, so
+    # the name joins the share's; hopwise puts it below the share.
+    ("win32", "abspath", ("x", "\\\\?\\C:"), "\\\\?\\C:x", "\\\\?\\C:\\x"),
     # A drive letter is one byte: in a str, ntpath takes any character.
     ("win32", "abspath", ("\u00c9:\\x", "C:\\"), "\u00c9:\\x", "C:\\\u00c9:\\x"),
 ]

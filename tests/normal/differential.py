@@ -26,8 +26,12 @@ NOT_ABSOLUTE, DIFFERENT_ROOTS, DRIVE_RELATIVE, EMPTY_PATH = -5, -6, -7, -8
 # drive C; hopwise writes ".\\" before such a name, ntpath does not (so its
 # normpath is not idempotent there). And ntpath.relpath joins its names with
 # join, which drops the ".." before such a name; hopwise keeps it.
+# ntpath.join puts no separator after a drive that ends in a colon, so a
+# relative path joined to a share such as "\\\\?\\C:" becomes part of
+# another share's name ("\\\\?\\C:x"); hopwise joins it below the share, as
+# it joins any share.
 DEVIATIONS = {"posix-double-slash": 0, "share-separators": 0, "name-as-drive": 0,
-              "relpath-join": 0}
+              "relpath-join": 0, "share-colon": 0}
 
 
 def keep_name(result):
@@ -101,6 +105,10 @@ def expected(style, op, path, base):
         DEVIATIONS["share-separators"] += 1
         base = drive + base[len(bdrive):]
     if op == "a" or not win_is_absolute(path):
+        if (base == bdrive and bdrive[:2] in (b"\\\\", b"//") and bdrive.endswith(b":")
+                and path and not drive and rest[:1] not in (b"\\", b"/")):
+            DEVIATIONS["share-colon"] += 1
+            base += b"\\"
         joined = ntpath.normpath(ntpath.join(base, path))
         if not win_is_absolute(joined):
             jdrive, _ = ntpath.splitdrive(joined)
@@ -121,7 +129,7 @@ POSIX_HEADS = [b"", b"/", b"/", b"/", b"//", b"///", b"./", b"../"]
 WIN_HEADS = [b"", b"C:\\", b"c:/", b"C:", b"d:", b"D:\\", b"\\", b"/", b"\\\\srv\\share",
              b"\\\\srv\\share\\", b"//SRV/Share/", b"\\\\srv\\other\\", b"\\\\?\\C:\\",
              b"\\\\.\\pipe\\", b"\\\\?\\UNC\\srv\\share\\", b"\\\\srv", b"\\\\", b"C:\\",
-             b"c:\\", b"C:\\", b"..\\"]
+             b"c:\\", b"C:\\", b"..\\", b"\\\\?\\C:", b"\\\\srv\\d:"]
 
 
 def make_path(rng, style):
