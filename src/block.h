@@ -382,18 +382,18 @@ class Text {
  public:
   // bWhole: every byte before the limit may be read; otherwise those up to
   // the first NUL byte only.
-  Text(const char* pcIn, std::size_t iLimitIn, bool bWhole = true)
+  Text(const char* pcIn, std::size_t iLimitIn, bool bWholeIn = true)
       : pcBytes(pcIn),
         iLimit(iLimitIn),
-        iDirect(HOPWISE_READ_IN_PLACE && bWhole && iLimitIn >= B::kWidth ? iLimitIn - B::kWidth + 1
-                                                                         : 0) {}
+        bWhole(bWholeIn),
+        iDirect(Direct(pcIn, iLimitIn, bWholeIn)) {}
   const char* Data() const { return pcBytes; }
   std::size_t Limit() const { return iLimit; }
   // The text up to iTo at most.
   Text Until(std::size_t iTo) const {
     Text tmpOut = *this;
     tmpOut.iLimit = iTo < iLimit ? iTo : iLimit;
-    tmpOut.iDirect = iDirect > 0 && tmpOut.iLimit >= B::kWidth ? tmpOut.iLimit - B::kWidth + 1 : 0;
+    tmpOut.iDirect = Direct(pcBytes, tmpOut.iLimit, bWhole);
     return tmpOut;
   }
   // A byte at or before the end; NUL from the limit on.
@@ -407,7 +407,8 @@ class Text {
   // platform with pages does). One that would cross a page boundary, or
   // start at the limit, is gathered byte by byte instead.
   B BlockAt(std::ptrdiff_t iPos) const {
-    // A block of bytes that may all be read: no question to ask.
+    // A block before the limit in bytes that may all be read, or in the
+    // text's first page: no question to ask.
     if (static_cast<std::size_t>(iPos) < iDirect) {
       return B(pcBytes + iPos);
     }
@@ -431,10 +432,26 @@ class Text {
 
  private:
   static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
+  // Where blocks stop being loaded with no question: positions below it
+  // start a block that lies before the limit and either in bytes that may
+  // all be read (bWhole) or, for a terminated text, in the page of its first
+  // byte, which is mapped, as every block read in place is.
+  static std::size_t Direct(const char* pcIn, std::size_t iLimitIn, bool bWholeIn) {
+    if (!HOPWISE_READ_IN_PLACE || iLimitIn < B::kWidth) {
+      return 0;
+    }
+    const std::size_t iBeforeLimit = iLimitIn - B::kWidth + 1;
+    if (bWholeIn) {
+      return iBeforeLimit;
+    }
+    const std::size_t iPageLeft = 4096 - (reinterpret_cast<std::uintptr_t>(pcIn) & 4095);
+    const std::size_t iInPage = iPageLeft >= B::kWidth ? iPageLeft - B::kWidth + 1 : 0;
+    return iBeforeLimit < iInPage ? iBeforeLimit : iInPage;
+  }
   const char* pcBytes;
   std::size_t iLimit;
-  // Positions below it start a block that lies before the limit, in bytes
-  // that may all be read.
+  bool bWhole;
+  // Positions below it start a block that may be loaded as it lies (Direct).
   std::size_t iDirect;
 };
 
