@@ -382,18 +382,17 @@ class Text {
  public:
   // bWhole: every byte before the limit may be read; otherwise those up to
   // the first NUL byte only.
-  Text(const char* pcIn, std::size_t iLimitIn, bool bWholeIn = true)
-      : pcBytes(pcIn),
-        iLimit(iLimitIn),
-        bWhole(bWholeIn),
-        iDirect(Direct(pcIn, iLimitIn, bWholeIn)) {}
+  Text(const char* pcIn, std::size_t iLimitIn, bool bWhole = true)
+      : pcBytes(pcIn), iLimit(iLimitIn), iDirect(Direct(pcIn, iLimitIn, bWhole)) {}
   const char* Data() const { return pcBytes; }
   std::size_t Limit() const { return iLimit; }
   // The text up to iTo at most.
   Text Until(std::size_t iTo) const {
     Text tmpOut = *this;
     tmpOut.iLimit = iTo < iLimit ? iTo : iLimit;
-    tmpOut.iDirect = Direct(pcBytes, tmpOut.iLimit, bWhole);
+    // The page is the same; only the limit can come sooner.
+    const std::size_t iBeforeLimit = tmpOut.iLimit >= B::kWidth ? tmpOut.iLimit - B::kWidth + 1 : 0;
+    tmpOut.iDirect = iDirect < iBeforeLimit ? iDirect : iBeforeLimit;
     return tmpOut;
   }
   // A byte at or before the end; NUL from the limit on.
@@ -436,12 +435,12 @@ class Text {
   // start a block that lies before the limit and either in bytes that may
   // all be read (bWhole) or, for a terminated text, in the page of its first
   // byte, which is mapped, as every block read in place is.
-  static std::size_t Direct(const char* pcIn, std::size_t iLimitIn, bool bWholeIn) {
+  static std::size_t Direct(const char* pcIn, std::size_t iLimitIn, bool bWhole) {
     if (!HOPWISE_READ_IN_PLACE || iLimitIn < B::kWidth) {
       return 0;
     }
     const std::size_t iBeforeLimit = iLimitIn - B::kWidth + 1;
-    if (bWholeIn) {
+    if (bWhole) {
       return iBeforeLimit;
     }
     const std::size_t iPageLeft = 4096 - (reinterpret_cast<std::uintptr_t>(pcIn) & 4095);
@@ -450,7 +449,6 @@ class Text {
   }
   const char* pcBytes;
   std::size_t iLimit;
-  bool bWhole;
   // Positions below it start a block that may be loaded as it lies (Direct).
   std::size_t iDirect;
 };

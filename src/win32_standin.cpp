@@ -12,32 +12,24 @@ namespace hopwise::standin {
 unsigned long GetCurrentDirectoryA(unsigned long nBufferLength, char* lpBuffer) {
   // "Z:" and the path with "\" for "/"; the root keeps its separator, "Z:\".
   // A buffer larger than any directory of PATH_MAX bytes takes the path
-  // itself, after "Z:", so that a longer directory is obtained too.
-  if (nBufferLength > PATH_MAX + 2) {
-    char* pcCwd = getcwd(lpBuffer + 2, nBufferLength - 2);
-    if (pcCwd == nullptr || pcCwd[0] != '/') {
-      return 0;
-    }
-    lpBuffer[0] = 'Z';
-    lpBuffer[1] = ':';
-    for (char* pcTmp = pcCwd; *pcTmp != '\0'; ++pcTmp) {
-      *pcTmp = *pcTmp == '/' ? '\\' : *pcTmp;
-    }
-    return static_cast<unsigned long>(2 + std::strlen(pcCwd));
-  }
+  // itself, after "Z:", so that a longer directory is obtained too; a
+  // smaller one is told the size needed from a copy aside.
   char acTmpCwd[PATH_MAX];
-  if (getcwd(acTmpCwd, sizeof acTmpCwd) == nullptr || acTmpCwd[0] != '/') {
+  const char* pcCwd = nBufferLength > PATH_MAX + 2 ? getcwd(lpBuffer + 2, nBufferLength - 2)
+                                                   : getcwd(acTmpCwd, sizeof acTmpCwd);
+  if (pcCwd == nullptr || pcCwd[0] != '/') {
     return 0;
   }
-  const std::size_t iCwdLen = std::strlen(acTmpCwd);
+  const std::size_t iCwdLen = std::strlen(pcCwd);
   const std::size_t iLen = 2 + iCwdLen;
   if (iLen + 1 > nBufferLength) {
     return static_cast<unsigned long>(iLen + 1);
   }
   lpBuffer[0] = 'Z';
   lpBuffer[1] = ':';
+  // In place, each byte is written where it is read.
   for (std::size_t iTmp = 0; iTmp <= iCwdLen; ++iTmp) {
-    lpBuffer[2 + iTmp] = acTmpCwd[iTmp] == '/' ? '\\' : acTmpCwd[iTmp];
+    lpBuffer[2 + iTmp] = pcCwd[iTmp] == '/' ? '\\' : pcCwd[iTmp];
   }
   return static_cast<unsigned long>(iLen);
 }
