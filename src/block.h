@@ -31,6 +31,12 @@
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #define HOPWISE_HAVE_SSE2 1
 #include <emmintrin.h>
+#include <tmmintrin.h>
+#if defined(__GNUC__) || defined(__clang__)
+#include <cpuid.h>
+#else
+#include <intrin.h>
+#endif
 #else
 #define HOPWISE_HAVE_SSE2 0
 #endif
@@ -127,7 +133,6 @@ inline constexpr PrefixTable<Bits, kStride, kWidth> kPrefix{};
 template <class Bits, unsigned kStride, std::size_t kWidth>
 class Mask {
  public:
-  using Word = Bits;
   // Empty when value-initialized (Mask(), Mask{}); left as it is found
   // otherwise, so that arrays of masks cost nothing until written.
   Mask() = default;
@@ -152,6 +157,8 @@ class Mask {
   // The marks of this mask that tmpOther lacks.
   Mask Without(Mask tmpOther) const { return Mask(static_cast<Bits>(iBits & ~tmpOther.iBits)); }
   explicit operator bool() const { return iBits != 0; }
+  // The bits themselves, for tables indexed by them.
+  Bits Raw() const { return iBits; }
 
   // Of a mask that is not empty: the lowest and the highest byte.
   std::size_t Lowest() const { return LowestBit(iBits) / kStride; }
@@ -354,6 +361,7 @@ class BlockSse2 {
     return Lanes(_mm_cmpeq_epi8(vBytes, tmpOther.vBytes));
   }
   void Store(char* pcOut) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(pcOut), vBytes); }
+  __m128i Vector() const { return vBytes; }
   BlockSse2 Keep(std::size_t iBytes) const {
     return BlockSse2(_mm_and_si128(vBytes, Lanes::Below(iBytes).vFlags));
   }
@@ -362,6 +370,69 @@ class BlockSse2 {
   explicit BlockSse2(__m128i vIn) : vBytes(vIn) {}
   __m128i vBytes;
 };
+
+// SSSE3's byte shuffle packs the bytes a block keeps in a few
+// instructions. Targets that do not promise SSSE3 still build the code that
+// uses it, and call it only once the processor says it has it (Shuffles).
+#if defined(__GNUC__) || defined(__clang__)
+#define HOPWISE_SHUFFLING_LOOP inline __attribute__((target("ssse3")))
+#define HOPWISE_SHUFFLING inline __attribute__((target("ssse3"), always_inline))
+#else
+#define HOPWISE_SHUFFLING_LOOP inline
+#define HOPWISE_SHUFFLING inline
+#endif
+
+inline bool Shuffles() {
+#if defined(__GNUC__) || defined(__clang__)
+  unsigned iA = 0, iB = 0, iC = 0, iD = 0;
+  static const bool bHas = __get_cpuid(1, &iA, &iB, &iC, &iD) != 0 && (iC & bit_SSSE3) != 0;
+#else
+  static const bool bHas = [] {
+    int aiRegs[4];
+    __cpuid(aiRegs, 1);
+    return (aiRegs[2] & (1 << 9)) != 0;
+  }();
+#endif
+  return bHas;
+}
+
+// For each set of bytes to drop from eight (bit i: byte i), the shuffle
+// that packs the others to the front: their indices in order, then 0x80,
+// which makes a zero byte.
+struct PackTable {
+  std::uint64_t aiOrder[256];
+  constexpr PackTable() : aiOrder() {
+    for (unsigned iDrop = 0; iDrop < 256; ++iDrop) {
+      std::uint64_t iOrder = 0x8080808080808080ULL;
+      unsigned iTo = 0;
+      for (unsigned iByte = 0; iByte < 8; ++iByte) {
+        if ((iDrop >> iByte & 1) == 0) {
+          iOrder = (iOrder & ~(0xFFULL << 8 * iTo)) | std::uint64_t{iByte} << 8 * iTo;
+          ++iTo;
+        }
+      }
+      aiOrder[iDrop] = iOrder;
+    }
+  }
+};
+inline constexpr PackTable kPack{};
+
+// Stores the bytes of tmpBlock that tmpDrop lacks, in order, at pcOut and
+// returns their end; the 16 bytes from pcOut are written over. Each half is
+// packed in place and stored right after what the one before kept.
+HOPWISE_SHUFFLING char* StoreWithout(const BlockSse2& tmpBlock, BlockSse2::Mask tmpDrop,
+                                     char* pcOut) {
+  const unsigned iLow = tmpDrop.Raw() & 0xFF;
+  const unsigned iHigh = tmpDrop.Raw() >> 8;
+  const __m128i vOrder =
+      _mm_set_epi64x(static_cast<long long>(kPack.aiOrder[iHigh] + 0x0808080808080808ULL),
+                     static_cast<long long>(kPack.aiOrder[iLow]));
+  const __m128i vPacked = _mm_shuffle_epi8(tmpBlock.Vector(), vOrder);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(pcOut), vPacked);
+  pcOut += 8 - kByteCounts.acCount[iLow];
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(pcOut), _mm_unpackhi_epi64(vPacked, vPacked));
+  return pcOut + 8 - kByteCounts.acCount[iHigh];
+}
 
 #endif
 

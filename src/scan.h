@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "block.h"
 
@@ -272,14 +273,49 @@ HOPWISE_SCAN Unresolved FindUnresolved(const Text<B>& tmpText, char cSep) {
   return tmpOut;
 }
 
+#if HOPWISE_HAVE_SSE2
+// CopySingle (below) where the processor shuffles bytes (Shuffles()): a block with
+// bytes to leave out is packed in one go, whatever their number. Its own
+// loop, as the shuffle cannot be inlined into one built without it.
+HOPWISE_SHUFFLING_LOOP char* CopySinglePacked(char* pcOut, const Text<BlockSse2>& tmpText,
+                                              std::size_t iFrom, std::size_t iTo, char cSep) {
+  using Mask = BlockSse2::Mask;
+  const Text<BlockSse2> tmpRange = tmpText.Until(iTo);
+  Mask tmpPrev{};
+  for (Forward<BlockSse2> tmpAt(tmpRange, iFrom);; tmpAt.Next()) {
+    const BlockSse2 tmpBlock = tmpAt.Block();
+    const Mask tmpSeps = tmpBlock.Eq(cSep).Bits();
+    const Mask tmpDoubled = tmpSeps & tmpSeps.Before<1>(tmpPrev);
+    if (const Mask tmpEnds = tmpBlock.Eq('\0').Bits()) {
+      return StoreWithout(tmpBlock, tmpDoubled | Mask::From(tmpEnds.Lowest()), pcOut);
+    }
+    if (tmpDoubled) {
+      pcOut = StoreWithout(tmpBlock, tmpDoubled, pcOut);
+    } else {
+      tmpBlock.Store(pcOut);
+      pcOut += BlockSse2::kWidth;
+    }
+    tmpPrev = tmpSeps;
+  }
+}
+#endif
+
 // Copies [iFrom, iTo) to pcOut with every separator run cut to one, a block
 // at a time: each block is stored whole, then once more from each byte that
 // follows a doubled separator, one place further back for each left out.
 // Returns the end of the copy; up to B::kWidth bytes after it are written
 // over, so pcOut needs that much room past the copy.
-template <class B>
+// With bPack, blocks are packed instead where the processor can.
+template <class B, bool bPack = true>
 HOPWISE_SCAN char* CopySingle(char* pcOut, const Text<B>& tmpText, std::size_t iFrom,
                               std::size_t iTo, char cSep) {
+#if HOPWISE_HAVE_SSE2
+  if constexpr (bPack && std::is_same_v<B, BlockSse2>) {
+    if (Shuffles()) {
+      return CopySinglePacked(pcOut, tmpText, iFrom, iTo, cSep);
+    }
+  }
+#endif
   const Text<B> tmpRange = tmpText.Until(iTo);
   Walk(tmpRange, iFrom, cSep, [&](const Step<B>& tmpStep) {
     tmpStep.tmpBlock.Store(pcOut);

@@ -518,12 +518,16 @@ TYPED_TEST(Primitives, DoubledSeparators) {
                 LoopCountDoubled(sText, iBegin, sText.size()) > 0);
 
       const std::string sExpected = LoopSingle(sText, iBegin, iEnd);
-      // Up to a block past the copy may be written over, no further.
-      std::vector<char> acOut(sText.size() + B::kWidth + 8, '\x5A');
-      char* pcEnd = hopwise::block::CopySingle(acOut.data(), tmpText, iBegin, iEnd, kSep);
-      EXPECT_EQ(std::string(acOut.data(), pcEnd), sExpected);
-      for (std::size_t iTmp = sExpected.size() + B::kWidth; iTmp < acOut.size(); ++iTmp) {
-        EXPECT_EQ(acOut[iTmp], '\x5A') << "written past the end at " << iTmp;
+      // Blocks stored whole and again past each left-out byte, and (where
+      // the processor can) packed.
+      for (auto fnCopy : {&hopwise::block::CopySingle<B, false>, &hopwise::block::CopySingle<B>}) {
+        // Up to a block past the copy may be written over, no further.
+        std::vector<char> acOut(sText.size() + B::kWidth + 8, '\x5A');
+        char* pcEnd = fnCopy(acOut.data(), tmpText, iBegin, iEnd, kSep);
+        EXPECT_EQ(std::string(acOut.data(), pcEnd), sExpected);
+        for (std::size_t iTmp = sExpected.size() + B::kWidth; iTmp < acOut.size(); ++iTmp) {
+          EXPECT_EQ(acOut[iTmp], '\x5A') << "written past the end at " << iTmp;
+        }
       }
     }
   });
