@@ -303,11 +303,11 @@ HOPWISE_SCAN Kept Climbed(const Input& tmpBase, std::size_t iClimb) {
   if (iClimb < tmpCount.iCount) {
     // From the first component kept to the first one dropped, or the end.
     const std::size_t iKept = tmpCount.iCount - iClimb;
-    tmpPiece.iBegin = block::StartOf<Block>(aStarts, 0);
+    tmpPiece.iBegin = block::StartOf<Block>(aStarts, tmpCount, 0, 0);
     if (iClimb == 0) {
       tmpPiece.iEnd = block::TrimSeparators(tmpText, tmpPiece.iBegin, tmpCount.iEnd, kSep);
     } else {
-      const std::size_t iDropped = block::StartOf<Block>(aStarts, iKept);
+      const std::size_t iDropped = block::StartOf<Block>(aStarts, tmpCount, 0, iKept);
       tmpPiece.iEnd = tmpPiece.bSingle
                           ? iDropped - 1
                           : block::TrimSeparators(tmpText, tmpPiece.iBegin, iDropped, kSep);

@@ -188,7 +188,8 @@ HOPWISE_SCAN Components CountComponents(const Text<B>& tmpText, std::size_t iFro
       const Lanes tmpLive = Lanes::Below(tmpEnds.Lowest());
       tmpTally.Add(tmpStarts & tmpLive);
       if constexpr (bKeep) {
-        *aStarts = (tmpStarts & tmpLive).Bits();
+        aStarts[(static_cast<std::size_t>(tmpAt.Pos()) - iFrom) / B::kWidth] =
+            (tmpStarts & tmpLive).Bits();
         tmpDoubled = tmpDoubled | (tmpSeps & tmpBefore & tmpLive);
       }
       return {tmpTally.Total(), static_cast<std::size_t>(tmpAt.Pos()) + tmpEnds.Lowest(),
@@ -196,7 +197,8 @@ HOPWISE_SCAN Components CountComponents(const Text<B>& tmpText, std::size_t iFro
     }
     tmpTally.Add(tmpStarts);
     if constexpr (bKeep) {
-      *aStarts++ = tmpStarts.Bits();
+      // Indexed by position, so that no pointer of its own is carried.
+      aStarts[(static_cast<std::size_t>(tmpAt.Pos()) - iFrom) / B::kWidth] = tmpStarts.Bits();
       tmpDoubled = tmpDoubled | (tmpSeps & tmpBefore);
       tmpFirst = Lanes();
     }
@@ -204,13 +206,25 @@ HOPWISE_SCAN Components CountComponents(const Text<B>& tmpText, std::size_t iFro
   }
 }
 // The offset from the first block of the start with index iIndex (from
-// 0) among the starts CountComponents kept, of which there are more.
+// 0) among the tmpCount.iCount starts CountComponents kept from iFrom,
+// counted from whichever end is nearer.
 template <class B>
-HOPWISE_SCAN std::size_t StartOf(const typename B::Mask* aStarts, std::size_t iIndex) {
+HOPWISE_SCAN std::size_t StartOf(const typename B::Mask* aStarts, const Components& tmpCount,
+                                 std::size_t iFrom, std::size_t iIndex) {
   std::size_t iBlock = 0;
-  for (std::size_t iHere = aStarts[0].Count(); iHere <= iIndex; iHere = aStarts[iBlock].Count()) {
-    iIndex -= iHere;
-    ++iBlock;
+  if (2 * iIndex < tmpCount.iCount) {
+    for (std::size_t iHere = aStarts[0].Count(); iHere <= iIndex; iHere = aStarts[iBlock].Count()) {
+      iIndex -= iHere;
+      ++iBlock;
+    }
+  } else {
+    // The starts before the block, which is the end's at first.
+    iBlock = (tmpCount.iEnd - iFrom) / B::kWidth;
+    std::size_t iBefore = tmpCount.iCount - aStarts[iBlock].Count();
+    while (iBefore > iIndex) {
+      iBefore -= aStarts[--iBlock].Count();
+    }
+    iIndex -= iBefore;
   }
   return iBlock * B::kWidth + aStarts[iBlock].Nth(iIndex);
 }

@@ -351,7 +351,8 @@ TYPED_TEST(Primitives, Components) {
       EXPECT_EQ(tmpCount.bDoubled, LoopCountDoubled(sText, iBegin, sText.size()) > 0);
       EXPECT_EQ(hopwise::block::CountComponents(tmpText, iBegin, kSep).iCount, iStarts.size());
       for (std::size_t iIndex = 0; iIndex < iStarts.size(); ++iIndex) {
-        EXPECT_EQ(iBegin + hopwise::block::StartOf<B>(aStarts, iIndex), iStarts[iIndex])
+        EXPECT_EQ(iBegin + hopwise::block::StartOf<B>(aStarts, tmpCount, iBegin, iIndex),
+                  iStarts[iIndex])
             << "start " << iIndex;
       }
     }
