@@ -534,6 +534,28 @@ TYPED_TEST(Primitives, DoubledSeparators) {
   });
 }
 
+// Separator runs of every length up to three blocks, so that a block (or
+// either half of one) may lose all but one of its bytes, or all of them.
+TYPED_TEST(Primitives, LongSeparatorRuns) {
+  using B = TypeParam;
+  for (std::size_t iRun = 1; iRun <= 3 * B::kWidth; ++iRun) {
+    for (std::size_t iOffset = 0; iOffset < B::kWidth; ++iOffset) {
+      const std::string sRun(iRun, kSep);
+      const std::string sText = "x" + sRun + "yz" + sRun.substr(iRun / 2) + "w" + sRun;
+      SCOPED_TRACE("run of " + std::to_string(iRun) + " at offset " + std::to_string(iOffset));
+      const Placed tmpPlaced(sText, iOffset);
+      const Text<B> tmpText(tmpPlaced.Data(), sText.size());
+      for (auto fnCopy : {&hopwise::block::CopySingle<B, false>, &hopwise::block::CopySingle<B>}) {
+        std::vector<char> acOut(sText.size() + B::kWidth);
+        EXPECT_EQ(std::string(acOut.data(), fnCopy(acOut.data(), tmpText, 0, sText.size(), kSep)),
+                  LoopSingle(sText, 0, sText.size()));
+        EXPECT_EQ(std::string(acOut.data(), fnCopy(acOut.data(), tmpText, 1, sText.size(), kSep)),
+                  LoopSingle(sText, 1, sText.size()));
+      }
+    }
+  }
+}
+
 #if HOPWISE_TEST_GUARD_PAGES
 // Pages on either side of a readable one that cannot be read: texts that
 // end at the readable page's end, or start at its start, are read in place
