@@ -325,7 +325,9 @@ HOPWISE_SCAN char* CopySingle(char* pcOut, const Text<B>& tmpText, std::size_t i
                               std::size_t iTo, char cSep) {
 #if HOPWISE_HAVE_SSE2
   if constexpr (bPack && std::is_same_v<B, BlockSse2>) {
-    if (Shuffles()) {
+    // Two blocks or less cost less stored again past each byte left out
+    // than the call to the packing loop.
+    if (iTo - iFrom > 2 * B::kWidth && Shuffles()) {
       return CopySinglePacked(pcOut, tmpText, iFrom, iTo, cSep);
     }
   }
