@@ -382,17 +382,19 @@ class BlockSse2 {
 #define HOPWISE_SHUFFLING inline
 #endif
 
+// Asked once; the answer never changes while the program runs.
 inline bool Shuffles() {
-#if defined(__GNUC__) || defined(__clang__)
-  unsigned iA = 0, iB = 0, iC = 0, iD = 0;
-  static const bool bHas = __get_cpuid(1, &iA, &iB, &iC, &iD) != 0 && (iC & bit_SSSE3) != 0;
-#else
   static const bool bHas = [] {
+#if defined(__GNUC__) || defined(__clang__)
+    unsigned aiRegs[4] = {};
+    return __get_cpuid(1, &aiRegs[0], &aiRegs[1], &aiRegs[2], &aiRegs[3]) != 0 &&
+           (aiRegs[2] & bit_SSSE3) != 0;
+#else
     int aiRegs[4];
     __cpuid(aiRegs, 1);
     return (aiRegs[2] & (1 << 9)) != 0;
-  }();
 #endif
+  }();
   return bHas;
 }
 

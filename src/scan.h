@@ -288,9 +288,9 @@ HOPWISE_SCAN Unresolved FindUnresolved(const Text<B>& tmpText, char cSep) {
 }
 
 #if HOPWISE_HAVE_SSE2
-// CopySingle (below) where the processor shuffles bytes (Shuffles()): a block with
-// bytes to leave out is packed in one go, whatever their number. Its own
-// loop, as the shuffle cannot be inlined into one built without it.
+// CopySingle (below) where the processor shuffles bytes (Shuffles()): a
+// block with bytes to leave out is packed in one go, whatever their number.
+// Its own loop, as the shuffle cannot be inlined into one built without it.
 HOPWISE_SHUFFLING_LOOP char* CopySinglePacked(char* pcOut, const Text<BlockSse2>& tmpText,
                                               std::size_t iFrom, std::size_t iTo, char cSep) {
   using Mask = BlockSse2::Mask;
