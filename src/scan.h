@@ -104,8 +104,12 @@ struct Step {
   std::size_t iEnd;
   // The bytes before the end.
   Mask Live() const { return Mask::Below(iEnd); }
-  // The one way to find doubled separators: those right after another.
-  Mask Doubled() const { return tmpSeps & tmpSeps.template Before<1>(tmpPrev) & Live(); }
+  // The one way to find doubled separators: those right after another,
+  // among tmpSeps of a block whose block before has tmpPrev.
+  static Mask DoubledIn(Mask tmpSeps, Mask tmpPrev) {
+    return tmpSeps & tmpSeps.template Before<1>(tmpPrev);
+  }
+  Mask Doubled() const { return DoubledIn(tmpSeps, tmpPrev) & Live(); }
   // The last separator in [iLo, iHi), found in the separators of this block
   // and of the one before (none before the walk's first), so for
   // iPos - kWidth <= iLo and iHi <= iPos + kWidth; kNone when none is there.
@@ -299,7 +303,7 @@ HOPWISE_SHUFFLING_LOOP char* CopySinglePacked(char* pcOut, const Text<BlockSse2>
   for (Forward<BlockSse2> tmpAt(tmpRange, iFrom);; tmpAt.Next()) {
     const BlockSse2 tmpBlock = tmpAt.Block();
     const Mask tmpSeps = tmpBlock.Eq(cSep).Bits();
-    const Mask tmpDoubled = tmpSeps & tmpSeps.Before<1>(tmpPrev);
+    const Mask tmpDoubled = Step<BlockSse2>::DoubledIn(tmpSeps, tmpPrev);
     if (const Mask tmpEnds = tmpBlock.Eq('\0').Bits()) {
       return StoreWithout(tmpBlock, tmpDoubled | Mask::From(tmpEnds.Lowest()), pcOut);
     }
