@@ -73,10 +73,20 @@ inline void CopyEnds(char* pcOut, const char* pcIn, std::size_t iBytes) {
 inline char* CopyBytes(char* pcOut, const char* pcIn, std::size_t iBytes) {
   if (iBytes > 64) {
     std::memcpy(pcOut, pcIn, iBytes);
-  } else if (iBytes > 32) {
-    CopyEnds<32>(pcOut, pcIn, iBytes);
   } else if (iBytes >= 16) {
-    CopyEnds<16>(pcOut, pcIn, iBytes);
+    // Four 16-byte moves whose offsets cover [0, iBytes) for any length
+    // from 16 to 64, chosen without a branch.
+    const std::size_t iSecond = iBytes - 16 < 16 ? iBytes - 16 : 16;
+    const std::size_t iThird = iBytes > 32 ? iBytes - 32 : 0;
+    char acMoves[4][16];
+    std::memcpy(acMoves[0], pcIn, 16);
+    std::memcpy(acMoves[1], pcIn + iSecond, 16);
+    std::memcpy(acMoves[2], pcIn + iThird, 16);
+    std::memcpy(acMoves[3], pcIn + iBytes - 16, 16);
+    std::memcpy(pcOut, acMoves[0], 16);
+    std::memcpy(pcOut + iSecond, acMoves[1], 16);
+    std::memcpy(pcOut + iThird, acMoves[2], 16);
+    std::memcpy(pcOut + iBytes - 16, acMoves[3], 16);
   } else if (iBytes >= 8) {
     CopyEnds<8>(pcOut, pcIn, iBytes);
   } else if (iBytes >= 4) {
