@@ -1,13 +1,16 @@
 // Conversions against std::filesystem, the literal implementation and the
 // floor (reading both inputs and writing the result), on shared workloads.
 // Each pass converts a whole workload, visiting its pairs in an order drawn
-// anew for every pass (with the clock stopped), the floor's passes too, so
-// that no branch predictor or prefetcher learns the sequence. The table at
-// the end gives medians of the repetitions as ratios to the floor of the
-// same workload and direction.
+// anew for every pass (off the clock), the floor's passes too, so that no
+// branch predictor or prefetcher learns the sequence. Every timed pass of
+// a row follows a timed pass of the floor of the same workload and
+// direction; the table at the end gives, for each row, the median over the
+// repetitions of its time over the floor's. The awkward shapes are timed
+// the same way against their controls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -83,20 +86,69 @@ std::mt19937& Orders() {
   return tmpRandom;
 }
 
+char acOut[4 * Posix::kCapacity];
+
+// What any conversion must at least do: read both inputs, write the result.
+std::size_t Floor(const std::string& sIn, const std::string& sBase, const std::string& sOut) {
+  const std::size_t iRead = std::strlen(sIn.c_str()) + std::strlen(sBase.c_str());
+  std::memcpy(acOut, sOut.c_str(), sOut.size() + 1);
+  return iRead;
+}
+std::size_t FloorOf(Dir eDir, const Pair& tmpPair) {
+  return eDir == Dir::kToRelative ? Floor(tmpPair.sAbs, tmpPair.sBase, tmpPair.sRel)
+                                  : Floor(tmpPair.sRel, tmpPair.sBase, tmpPair.sAbs);
+}
+
+// Seconds for one pass over the whole workload, in an order drawn anew.
 template <class Fn>
-void RunOver(benchmark::State& state, const WorkSet& tmpWork, Fn fnConvert) {
+double Pass(const WorkSet& tmpWork, std::vector<std::uint32_t>& iOrder, Fn fnConvert) {
+  std::shuffle(iOrder.begin(), iOrder.end(), Orders());
+  const auto tmpStart = std::chrono::steady_clock::now();
+  for (const std::uint32_t iTmp : iOrder) {
+    benchmark::DoNotOptimize(
+        fnConvert(tmpWork.tmpPairs[iTmp], *tmpWork.tmpBaseOf[iTmp], *tmpWork.tmpNormalOf[iTmp]));
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - tmpStart).count();
+}
+
+// Times fnTimed() (seconds, returned) in every iteration, each time right
+// after fnBeside() unless bAlone, and gives the counter "ratio": the total
+// of the one over that of the other. A machine whose speed drifts between
+// benchmarks, as a shared one does, moves both alike.
+template <class Beside, class Timed>
+double SideBySide(benchmark::State& state, bool bAlone, Beside fnBeside, Timed fnTimed) {
+  double dBeside = 0;
+  double dTimed = 0;
+  for (auto _ : state) {
+    dBeside += bAlone ? 0.0 : fnBeside();
+    const double dOnce = fnTimed();
+    dTimed += dOnce;
+    state.SetIterationTime(dOnce);
+  }
+  if (!bAlone && dBeside > 0) {
+    state.counters["ratio"] = dTimed / dBeside;
+  }
+  return dTimed;
+}
+
+// Times passes of a row, each after one of the floor of its direction
+// (bFloor: the floor itself, alone). Each timed pass follows an untimed one
+// of the same code, so that it finds the caches as that code leaves them,
+// not as the other did.
+template <class Fn>
+void RunOver(benchmark::State& state, const WorkSet& tmpWork, Dir eDir, bool bFloor, Fn fnConvert) {
   std::vector<std::uint32_t> iOrder(tmpWork.tmpPairs.size());
   std::iota(iOrder.begin(), iOrder.end(), 0U);
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::shuffle(iOrder.begin(), iOrder.end(), Orders());
-    state.ResumeTiming();
-    for (const std::uint32_t iTmp : iOrder) {
-      benchmark::DoNotOptimize(
-          fnConvert(tmpWork.tmpPairs[iTmp], *tmpWork.tmpBaseOf[iTmp], *tmpWork.tmpNormalOf[iTmp]));
-      benchmark::ClobberMemory();
-    }
-  }
+  auto fnFloor = [eDir](const Pair& tmpPair, const Base&, const NormalBase&) {
+    return FloorOf(eDir, tmpPair);
+  };
+  auto fnSecond = [&](auto fnPassOf) {
+    Pass(tmpWork, iOrder, fnPassOf);
+    return Pass(tmpWork, iOrder, fnPassOf);
+  };
+  SideBySide(
+      state, bFloor, [&] { return fnSecond(fnFloor); }, [&] { return fnSecond(fnConvert); });
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(iOrder.size()));
 }
@@ -112,25 +164,17 @@ std::vector<RowOf>& Rows() {
   static std::vector<RowOf> tmpRows;
   return tmpRows;
 }
+const char* const kFloor[] = {"Abs2RelFloor", "Rel2AbsFloor"};
 template <class Fn>
 void Row(const char* pcName, Dir eDir, Fn fnConvert) {
-  Rows().push_back({pcName, eDir, [fnConvert](benchmark::State& state, const WorkSet& tmpWork) {
-                      RunOver(state, tmpWork, fnConvert);
-                    }});
+  const bool bFloor = std::strcmp(pcName, kFloor[eDir == Dir::kToRelative ? 0 : 1]) == 0;
+  Rows().push_back(
+      {pcName, eDir, [eDir, bFloor, fnConvert](benchmark::State& state, const WorkSet& tmpWork) {
+         RunOver(state, tmpWork, eDir, bFloor, fnConvert);
+       }});
 }
-
-char acOut[4 * Posix::kCapacity];
 
 char* Mutable(const std::string& sText) { return const_cast<char*>(sText.c_str()); }
-
-// What any conversion must at least do: read both inputs, write the result.
-std::size_t Floor(const std::string& sIn, const std::string& sBase, const std::string& sOut) {
-  const std::size_t iRead = std::strlen(sIn.c_str()) + std::strlen(sBase.c_str());
-  std::memcpy(acOut, sOut.c_str(), sOut.size() + 1);
-  return iRead;
-}
-
-const char* const kFloor[] = {"Abs2RelFloor", "Rel2AbsFloor"};
 
 // A row: its name, direction and the expression it times, of tmpPair (a
 // Pair) and tmpBase (its prepared base).
@@ -142,7 +186,7 @@ const char* const kFloor[] = {"Abs2RelFloor", "Rel2AbsFloor"};
 void RegisterRows() {
   constexpr Dir kRel = Dir::kToRelative;
   constexpr Dir kAbs = Dir::kToAbsolute;
-  HOPWISE_ROW(kFloor[0], kRel, Floor(tmpPair.sAbs, tmpPair.sBase, tmpPair.sRel));
+  HOPWISE_ROW(kFloor[0], kRel, FloorOf(kRel, tmpPair));
   HOPWISE_ROW("Abs2RelThreePointer", kRel,
               hopwise::Abs2Rel<Posix>(Mutable(tmpPair.sAbs), acOut, Mutable(tmpPair.sBase)));
   HOPWISE_ROW(
@@ -160,7 +204,7 @@ void RegisterRows() {
   HOPWISE_ROW("RelativePrepared", kRel, tmpNormal.Relative(tmpPair.sAbs, acOut, sizeof acOut));
   HOPWISE_ROW("Abs2RelFilesystem", kRel,
               fs::path(tmpPair.sAbs).lexically_relative(tmpPair.sBase).native().size());
-  HOPWISE_ROW(kFloor[1], kAbs, Floor(tmpPair.sRel, tmpPair.sBase, tmpPair.sAbs));
+  HOPWISE_ROW(kFloor[1], kAbs, FloorOf(kAbs, tmpPair));
   HOPWISE_ROW("Rel2AbsThreePointer", kAbs,
               hopwise::Rel2Abs<Posix>(Mutable(tmpPair.sRel), acOut, Mutable(tmpPair.sBase)));
   HOPWISE_ROW(
@@ -183,13 +227,14 @@ void RegisterRows() {
       benchmark::RegisterBenchmark(
           (std::string(tmpWork.pcName) + "/" + tmpRow.sName).c_str(),
           [&tmpWork, &tmpRow](benchmark::State& state) { tmpRow.fnRun(state, tmpWork); })
+          ->UseManualTime()
           ->Unit(benchmark::kMicrosecond);
     }
   }
 }
 #undef HOPWISE_ROW
 
-// One pair, converted over and over: the depth series and the shapes.
+// One pair, converted over and over: the depth series.
 template <class Fn>
 void RunPair(benchmark::State& state, const Pair& tmpPair, Fn fnConvert) {
   const Base tmpBase(tmpPair.sBase);
@@ -280,14 +325,37 @@ const std::map<std::string, Pair>& Shapes() {
   return kShapes;
 }
 
+// Seconds for kShapeBatch conversions of one pair.
+constexpr int kShapeBatch = 64;
 template <class Fn>
-void Shape(benchmark::State& state, const char* pcShape, Fn fnConvert) {
-  RunPair(state, Shapes().at(pcShape), fnConvert);
+double Batch(const Pair& tmpPair, const Base& tmpBase, Fn fnConvert) {
+  const auto tmpStart = std::chrono::steady_clock::now();
+  for (int iTmp = 0; iTmp < kShapeBatch; ++iTmp) {
+    benchmark::DoNotOptimize(fnConvert(tmpPair, tmpBase));
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - tmpStart).count();
+}
+// A shape's batches, each after a batch of its control (bControl: the
+// control's own, alone); the time shown is a batch's, "ns_each" a
+// conversion's.
+template <class Fn>
+void Shape(benchmark::State& state, const char* pcShape, bool bControl, Fn fnConvert) {
+  const Pair& tmpPair = Shapes().at(bControl ? std::string(pcShape) + "Control" : pcShape);
+  const Pair& tmpControl = Shapes().at(std::string(pcShape) + "Control");
+  const Base tmpBase(tmpPair.sBase);
+  const Base tmpControlBase(tmpControl.sBase);
+  const double dShape = SideBySide(
+      state, bControl, [&] { return Batch(tmpControl, tmpControlBase, fnConvert); },
+      [&] { return Batch(tmpPair, tmpBase, fnConvert); });
+  const auto iConversions = static_cast<double>(state.iterations()) * kShapeBatch;
+  state.counters["ns_each"] = iConversions > 0 ? dShape * 1e9 / iConversions : 0.0;
+  state.SetItemsProcessed(static_cast<std::int64_t>(iConversions));
 }
 // Named Shape/<op>_<shape> and Shape/<op>_<shape>Control.
-#define HOPWISE_SHAPE(op, shape)                             \
-  BENCHMARK_CAPTURE(Shape, op##_##shape, #shape, op##Sized); \
-  BENCHMARK_CAPTURE(Shape, op##_##shape##Control, #shape "Control", op##Sized);
+#define HOPWISE_SHAPE(op, shape)                                                     \
+  BENCHMARK_CAPTURE(Shape, op##_##shape, #shape, false, op##Sized)->UseManualTime(); \
+  BENCHMARK_CAPTURE(Shape, op##_##shape##Control, #shape, true, op##Sized)->UseManualTime();
 HOPWISE_SHAPE(Rel2Abs, TwoStops)
 HOPWISE_SHAPE(Abs2Rel, TwoStops)
 HOPWISE_SHAPE(Rel2Abs, InteriorDotDot)
@@ -299,26 +367,38 @@ HOPWISE_SHAPE(Rel2Abs, SlashBase)
 HOPWISE_SHAPE(Abs2Rel, SlashBase)
 #undef HOPWISE_SHAPE
 
-// Keeps the median real time of every benchmark for the closing table.
+// Keeps the median real time of every benchmark, and the median of its
+// "ratio" counter where it has one, for the closing tables.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& tmpRuns) override {
     for (const auto& tmpRun : tmpRuns) {
-      if (tmpRun.run_type == Run::RT_Aggregate && tmpRun.aggregate_name == "median") {
-        dMedians[tmpRun.run_name.str()] = tmpRun.GetAdjustedRealTime();
-      } else if (tmpRun.run_type == Run::RT_Iteration && tmpRun.repetitions <= 1) {
-        dMedians[tmpRun.run_name.str()] = tmpRun.GetAdjustedRealTime();
+      const bool bMedian =
+          tmpRun.run_type == Run::RT_Aggregate && tmpRun.aggregate_name == "median";
+      if (bMedian || (tmpRun.run_type == Run::RT_Iteration && tmpRun.repetitions <= 1)) {
+        // Without the "/manual_time" of the workload rows.
+        benchmark::BenchmarkName tmpName = tmpRun.run_name;
+        tmpName.time_type.clear();
+        const std::string sName = tmpName.str();
+        dMedians[sName] = tmpRun.GetAdjustedRealTime();
+        const auto tmpRatio = tmpRun.counters.find("ratio");
+        if (tmpRatio != tmpRun.counters.end()) {
+          dRatios[sName] = tmpRatio->second.value;
+        }
       }
     }
     ConsoleReporter::ReportRuns(tmpRuns);
   }
-  double Get(const std::string& sName) const {
-    const auto tmpIt = dMedians.find(sName);
-    return tmpIt == dMedians.end() ? 0.0 : tmpIt->second;
-  }
+  double Get(const std::string& sName) const { return Find(dMedians, sName); }
+  double Ratio(const std::string& sName) const { return Find(dRatios, sName); }
 
  private:
+  static double Find(const std::map<std::string, double>& dIn, const std::string& sName) {
+    const auto tmpIt = dIn.find(sName);
+    return tmpIt == dIn.end() ? 0.0 : tmpIt->second;
+  }
   std::map<std::string, double> dMedians;
+  std::map<std::string, double> dRatios;
 };
 
 void PrintRatio(const std::string& sWhat, double dNumerator, double dDenominator) {
@@ -341,13 +421,12 @@ int main(int argc, char** argv) {
   auto Get = [&](const std::string& sName) { return tmpReporter.Get(sName); };
   for (const WorkSet& tmpWork : WorkSets()) {
     const std::string sSet = std::string(tmpWork.pcName) + "/";
-    std::printf("\n%s: %zu pairs, %zu bases; median / floor of the same direction\n",
-                tmpWork.pcName, tmpWork.tmpPairs.size(), tmpWork.tmpBases.size());
+    std::printf(
+        "\n%s: %zu pairs, %zu bases; median of the repetitions' time over the floor's "
+        "(its passes beside the row's)\n",
+        tmpWork.pcName, tmpWork.tmpPairs.size(), tmpWork.tmpBases.size());
     for (const RowOf& tmpRow : Rows()) {
-      const char* pcFloor = kFloor[tmpRow.eDir == Dir::kToRelative ? 0 : 1];
-      if (tmpRow.sName != pcFloor) {
-        PrintRatio(tmpRow.sName, Get(sSet + tmpRow.sName), Get(sSet + pcFloor));
-      }
+      PrintRatio(tmpRow.sName, tmpReporter.Ratio(sSet + tmpRow.sName), 1.0);
     }
   }
   std::printf("\nDepth series:\n");
@@ -361,12 +440,11 @@ int main(int argc, char** argv) {
     PrintRatio(std::string(pcOp) + ": 1 B, per component 200 / 16", Series(200, 0) / 200,
                Series(16, 0) / 16);
   }
-  std::printf("Shapes, against a control of the same length:\n");
+  std::printf("Shapes, against a control of the same length (its batches beside the shape's):\n");
   for (const char* pcShape : {"Rel2Abs_TwoStops", "Abs2Rel_TwoStops", "Rel2Abs_InteriorDotDot",
                               "Abs2Rel_InteriorDotDot", "Rel2Abs_ManyDotDots", "Rel2Abs_Doubled",
                               "Abs2Rel_Doubled", "Rel2Abs_SlashBase", "Abs2Rel_SlashBase"}) {
-    const std::string sName = std::string("Shape/") + pcShape;
-    PrintRatio(pcShape, Get(sName), Get(sName + "Control"));
+    PrintRatio(pcShape, tmpReporter.Ratio(std::string("Shape/") + pcShape), 1.0);
   }
   benchmark::Shutdown();
   return 0;
