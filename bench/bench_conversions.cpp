@@ -3,10 +3,11 @@
 // Each pass converts a whole workload, visiting its pairs in an order drawn
 // anew for every pass (off the clock), the floor's passes too, so that no
 // branch predictor or prefetcher learns the sequence. Every timed pass of
-// a row follows a timed pass of the floor of the same workload and
-// direction; the table at the end gives, for each row, the median over the
-// repetitions of its time over the floor's. The awkward shapes are timed
-// the same way against their controls.
+// a row follows an untimed pass of the same code and a timed pass of the
+// floor of the same workload and direction; the table at the end gives,
+// for each row, the median over the repetitions of its time over the
+// floor's. Each batch of an awkward shape follows one of its control, and
+// its ratio is taken the same way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
