@@ -62,13 +62,16 @@ struct WorkSet {
 };
 
 // Shared: the workload every row runs on. OneBase: the same kind of pairs
-// against a single base. Under16: every path shorter than 16 bytes.
-// LongBase: 480-byte bases sharing little with the paths.
+// against a single base. Resident: 256 such pairs, few enough that their
+// strings stay in the nearest caches, as in a loop over one directory's
+// entries. Under16: every path shorter than 16 bytes. LongBase: 480-byte
+// bases sharing little with the paths.
 const std::vector<WorkSet>& WorkSets() {
   static const std::vector<WorkSet> kSets = [] {
     std::vector<WorkSet> tmpSets;
     tmpSets.emplace_back("Shared", hopwise::bench::Workload());
     tmpSets.emplace_back("OneBase", hopwise::bench::Workload(10000, 1, 20261226));
+    tmpSets.emplace_back("Resident", hopwise::bench::Workload(256));
     tmpSets.emplace_back("Under16", hopwise::bench::TinyWorkload());
     tmpSets.emplace_back("LongBase", hopwise::bench::LongBaseWorkload());
     return tmpSets;
