@@ -115,8 +115,9 @@ endif()
 # one who installs), and listed in the install manifest like any other file.
 install(CODE "
   set(HOPWISE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-  set(_hopwise_pc \"\$ENV{DESTDIR}${_hopwise_pc_dir}/hopwise.pc\")
-  message(STATUS \"Installing: \${_hopwise_pc}\")
-  configure_file(\"${PROJECT_BINARY_DIR}/hopwise.pc.in\" \"\${_hopwise_pc}\" @ONLY)
+  set(_hopwise_pc \"${_hopwise_pc_dir}/hopwise.pc\")
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${_hopwise_pc}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/hopwise.pc.in\" \"\$ENV{DESTDIR}\${_hopwise_pc}\" @ONLY)
+  # The manifest names files as installed, without DESTDIR, as for the others.
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_hopwise_pc}\")
 " COMPONENT Development)
