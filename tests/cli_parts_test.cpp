@@ -158,7 +158,7 @@ TEST(CliShellReading, BasesThatCannotBeUsed) {
       {false, "/tmp/fx", "", nullptr, hopwise::kEmptyPath},
       {false, "/tmp/fx", "/a", "", hopwise::kEmptyPath},
       {false, "/tmp/fx", sLong.c_str(), nullptr, hopwise::kInputTooLong},
-      {true, "Z:\\tmp", "C:x", nullptr, hopwise::kDriveRelative},
+      {true, "Z:\\tmp", "C:x", nullptr, hopwise::cli::kDriveNotCurrent},
       {true, "Z:\\tmp", "\\\\srv", nullptr, hopwise::kNotAbsolute},
       {true, "Z:\\tmp", "\\\\srv\\share", nullptr, 0},
       {true, "", "\\src", nullptr, hopwise::kNoCurrentDir},

@@ -144,6 +144,20 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        "hopwise: base directory '" + sLong.substr(1, 10)},
       {{"rel", "-b", sLong, "/x"}, "", 1, "", "hopwise: base directory '" + sLong.substr(0, 10)},
       {{"rel", "-b", "", "/x"}, "", 1, "", "hopwise: base directory '': the path is empty"},
+      // C:x from a current directory on Z: is the current directory's
+      // failure, not the base's, whichever drive the base is on.
+      {{"rel", "-s", "win32", "-b", "C:\\a", "C:b"},
+       "",
+       1,
+       "",
+       "hopwise: argument 1: a drive and a name (D:name) is relative to that drive's own current "
+       "directory, and the current directory is on another drive"},
+      {{"rel", "-s", "win32", "-b", "C:x", "C:\\x"},
+       "",
+       1,
+       "",
+       "hopwise: base directory 'C:x': a drive and a name (D:name) is relative to that drive's "
+       "own current directory, and the current directory is on another drive"},
       {{"abs", "--relative-base=/a", "/x"}, "", 2, "", "'--relative-base' is for rel"},
   };
   for (const auto& tmpCase : kCases) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "converter.h"
 #include "hopwise/hopwise.h"
 
 namespace hopwise::test {
@@ -20,7 +21,7 @@ struct ShellRow {
   const char* pcRelative;  // --relative-base, or nullptr
   std::string sPath;
   std::string sWant;           // when iStatus is 0
-  std::ptrdiff_t iStatus = 0;  // the library's status otherwise
+  std::ptrdiff_t iStatus = 0;  // the library's or the command's status otherwise
 };
 
 inline const std::vector<ShellRow>& ShellRows() {
@@ -101,7 +102,8 @@ inline const std::vector<ShellRow>& ShellRows() {
         {kW, true, "\\\\srv\\share\\a", nullptr, "\\\\srv\\other\\a", "", hopwise::kDifferentRoots},
         {kW, true, "D:\\src", nullptr, "D:\\src", "."},
         {kW, true, "D:\\src", nullptr, "D:\\..\\..\\x", "..\\x"},
-        {kW, true, "D:\\src", nullptr, "C:x", "", hopwise::kDriveRelative},
+        // C:x is taken from the current directory, which is on Z:.
+        {kW, true, "D:\\src", nullptr, "C:x", "", hopwise::cli::kDriveNotCurrent},
         {kW, true, "Z:\\src", nullptr, "z:x", "..\\tmp\\fx\\x"},
         {kW, false, "D:\\src\\work", nullptr, "..\\..\\..\\x", "D:\\x"},
         {kW, false, "D:\\src", nullptr, "c:\\x\\..\\y", "c:\\y"},

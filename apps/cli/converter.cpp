@@ -87,9 +87,9 @@ bool Converter<P>::PrepareNormal(const Options& tmpOpts, std::string_view sCurre
       if (!bCurrent) {
         return Fail(hopwise::kNoCurrentDir, "");
       }
-      iLen = tmpBases.tmpCurrent->Absolute(sDir, tmpBases.acScratch, sizeof tmpBases.acScratch);
-      if (iLen < 0 || static_cast<std::size_t>(iLen) > kMaxPath) {
-        return Fail(iLen < 0 ? iLen : kJoinedTooLong, pcDir);
+      iLen = FromCurrent(sDir);
+      if (iLen < 0) {
+        return Fail(iLen, pcDir);
       }
       tmpInto.emplace(std::string_view(tmpBases.acScratch, static_cast<std::size_t>(iLen)));
     } else {
@@ -113,6 +113,19 @@ bool Converter<P>::PrepareNormal(const Options& tmpOpts, std::string_view sCurre
     return true;
   }
   return fnPrepare(tmpOpts.pcBase, tmpBases.tmpBase);
+}
+
+// A relative path joined to the current directory, into the scratch
+// buffer: its length, or why it cannot be.
+template <class P>
+std::ptrdiff_t Converter<P>::FromCurrent(std::string_view sPath) {
+  Bases& tmpBases = *pcBases;
+  const std::ptrdiff_t iLen =
+      tmpBases.tmpCurrent->Absolute(sPath, tmpBases.acScratch, sizeof tmpBases.acScratch);
+  if (iLen == hopwise::kDriveRelative) {
+    return kDriveNotCurrent;
+  }
+  return iLen >= 0 && static_cast<std::size_t>(iLen) > kMaxPath ? kJoinedTooLong : iLen;
 }
 
 template <class P>
@@ -148,10 +161,9 @@ std::ptrdiff_t Converter<P>::ConvertNormal(std::string_view sPath, char* pcOut) 
     if (!tmpBases.bCurrent) {
       return hopwise::kNoCurrentDir;
     }
-    const std::ptrdiff_t iLen =
-        tmpBases.tmpCurrent->Absolute(sPath, tmpBases.acScratch, sizeof tmpBases.acScratch);
-    if (iLen < 0 || static_cast<std::size_t>(iLen) > kMaxPath) {
-      return iLen < 0 ? iLen : kJoinedTooLong;
+    const std::ptrdiff_t iLen = FromCurrent(sPath);
+    if (iLen < 0) {
+      return iLen;
     }
     sAbsolute = {tmpBases.acScratch, static_cast<std::size_t>(iLen)};
   }

@@ -15,11 +15,13 @@
 namespace hopwise::cli {
 
 // Command-line statuses of its own (the library's are negative too): a
-// literal result longer than the profile's buffers, and a relative path
-// that, joined to the current directory, is longer than the normalised
-// reading takes.
+// literal result longer than the profile's buffers; a relative path that,
+// joined to the current directory, is longer than the normalised reading
+// takes; and a drive and a name (C:x) taken from a current directory on
+// another drive (the library's kDriveRelative speaks of the base).
 constexpr std::ptrdiff_t kResultTooLong = -100;
 constexpr std::ptrdiff_t kJoinedTooLong = -101;
+constexpr std::ptrdiff_t kDriveNotCurrent = -102;
 
 template <class P>
 class Converter {
@@ -55,6 +57,7 @@ class Converter {
   std::ptrdiff_t ConvertLiteral(std::string_view sPath, char* pcOut);
   std::ptrdiff_t ConvertNormal(std::string_view sPath, char* pcOut);
   bool PrepareNormal(const Options& tmpOpts, std::string_view sCurrentDir);
+  std::ptrdiff_t FromCurrent(std::string_view sPath);
   bool Fail(std::ptrdiff_t iWhy, std::string sWhat);
 
   Command eCommand;

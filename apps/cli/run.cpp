@@ -39,6 +39,10 @@ std::string Why(std::ptrdiff_t iStatus, const Converter<P>& tmpConv) {
     return "joined to the current directory, the path is longer than the style takes (at most " +
            std::to_string(tmpConv.MaxPath()) + " bytes)";
   }
+  if (iStatus == kDriveNotCurrent) {
+    return "a drive and a name (D:name) is relative to that drive's own current directory, and "
+           "the current directory is on another drive";
+  }
   std::string sWhy = hopwise::StatusText(iStatus);
   if (iStatus == hopwise::kInputTooLong) {
     sWhy += " (at most " + std::to_string(tmpConv.MaxPath()) + " bytes)";
