@@ -211,17 +211,21 @@ void RaiseStatus(std::ptrdiff_t iStatus, const Context& tmpCtx, bool bStr,
 std::string ItemPrefix(Py_ssize_t iIndex) { return "paths[" + std::to_string(iIndex) + "]: "; }
 
 // The exception set now, its message prefixed with the item's place when
-// it is made of one message (a ValueError, a TypeError); any other, such as
-// a UnicodeEncodeError made of five parts, is left as it was raised. The
-// exception itself is raised, with its new message in its args, so that
-// its class, attributes, cause and notes stay as they were.
+// it is a TypeError or a ValueError made of one message, as the checks of
+// an item raise; any other (a UnicodeEncodeError made of five parts, an
+// OSError or KeyError from an __fspath__, whose args callers read) is left
+// as it was raised. The exception itself is raised, with its new message in
+// its args, so that its class, attributes, cause and notes stay as they
+// were.
 void PrefixError(Py_ssize_t iIndex) {
   PyObject* poType;
   PyObject* poValue;
   PyObject* poTrace;
   PyErr_Fetch(&poType, &poValue, &poTrace);
   PyErr_NormalizeException(&poType, &poValue, &poTrace);
-  PyObject* poArgs = poValue != nullptr ? PyObject_GetAttrString(poValue, "args") : nullptr;
+  const bool bOneOfOurs = poType == PyExc_TypeError || poType == PyExc_ValueError;
+  PyObject* poArgs =
+      poValue != nullptr && bOneOfOurs ? PyObject_GetAttrString(poValue, "args") : nullptr;
   if (poArgs != nullptr && PyTuple_Check(poArgs) && PyTuple_GET_SIZE(poArgs) == 1 &&
       PyUnicode_Check(PyTuple_GET_ITEM(poArgs, 0))) {
     PyObject* poPrefixed = Py_BuildValue(

@@ -91,7 +91,7 @@ class _Raises:
 
 
 @pytest.mark.parametrize("style", ["posix", "win32"])
-def test_errors_not_made_of_one_message_stand_as_raised(style):
+def test_errors_of_other_kinds_stand_as_raised(style):
     module = STYLES[style]
     # A UnicodeEncodeError is made of five parts: it cannot take a prefix.
     with pytest.raises(UnicodeEncodeError) as raised:
@@ -99,23 +99,21 @@ def test_errors_not_made_of_one_message_stand_as_raised(style):
     assert raised.value.object == "/\ud800"
     with pytest.raises(UnicodeEncodeError):
         module.abspath_many(["\ud800"], "/")
-    # One message: prefixed, of the same type.
-    with pytest.raises(KeyError) as raised:
-        module.relpath_many([_Raises(KeyError("k"))], "/")
-    assert raised.value.args == ("paths[0]: k",)
-    with pytest.raises(OSError) as raised:
-        module.relpath_many(["/a", _Raises(OSError(2, "gone"))], "/")
-    assert raised.value.errno == 2
-    # The item's own exception, its attributes kept: only its args change,
-    # even where its class would make another message of a new argument.
+    # Errors of other classes keep their args, which callers read (a
+    # KeyError's key, an OSError's message), even of one message.
+    for error in (KeyError("k"), OSError("disk gone"), OSError(2, "gone"), _CodeError(5)):
+        args = error.args
+        with pytest.raises(type(error)) as raised:
+            module.relpath_many(["/a", _Raises(error)], "/")
+        assert raised.value is error and error.args == args
+    # A TypeError or ValueError of one message, as an item's checks raise,
+    # is prefixed: the item's own exception, its attributes kept, only its
+    # args changed.
     error = ValueError("bad")
     error.detail = 42
     with pytest.raises(ValueError) as raised:
         module.abspath_many([_Raises(error)], "/")
     assert raised.value is error and error.detail == 42 and str(error) == "paths[0]: bad"
-    with pytest.raises(_CodeError) as raised:
-        module.relpath_many(["/a", _Raises(_CodeError(5))], "/")
-    assert raised.value.code == 5 and str(raised.value) == "paths[1]: code 5"
 
 
 class _CodeError(Exception):
