@@ -335,6 +335,7 @@ PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject
   }
   const std::string_view sPath = tmpPath.Text();
   Context tmpCtx;
+  tmpCtx.bStr = tmpPath.IsStr();
   Sink tmpOut;
   const std::ptrdiff_t iStatus = WithInterpreter(tmpCtx, [&](Context& tmpNow) {
     tmpOut.Truncate(0);
@@ -414,6 +415,7 @@ bool ConvertAll(PyObject* poItems, const PathArg* pStart, Start<P>& tmpBatch, Co
       PyThreadState* pTmpState = PyEval_SaveThread();
       try {
         for (; iAt < iSize; ++iAt) {
+          tmpCtx.bStr = aChunk[iAt].IsStr();
           iStatus = tmpBatch.Convert(aChunk[iAt].Text(), tmpCtx, tmpOut);
           if (iStatus < 0) {
             break;

@@ -55,6 +55,9 @@ struct Context {
   // str.lower() of the bytes decoded as os.fsdecode does, encoded back;
   // null where the interpreter lock is not held.
   bool (*pfLower)(std::string_view sIn, std::string& sOut) = nullptr;
+  // The path is a str: ntpath.join compares its drive with str.lower(),
+  // that of bytes with bytes.lower().
+  bool bStr = false;
   std::string sPathMount;  // with kOtherMount: the drives ntpath names
   std::string sStartMount;
 };
@@ -346,8 +349,9 @@ inline bool SharesAsMuch(std::string_view sResult, std::string_view sStart) {
   return !SameLowered(sPathName, sStartName);
 }
 
-// ntpath.join(sA, sB).
-inline bool Join(std::string_view sA, std::string_view sB, Sink& tmpOut) {
+// ntpath.join(sA, sB); bSameDrive: B's drive is A's, spelt otherwise, for
+// str.lower().
+inline bool Join(std::string_view sA, std::string_view sB, Sink& tmpOut, bool bSameDrive = false) {
   const std::size_t iDriveA = DriveLen(sA);
   const std::size_t iDriveB = DriveLen(sB);
   std::string_view sDrive = sA.substr(0, iDriveA);
@@ -362,7 +366,7 @@ inline bool Join(std::string_view sA, std::string_view sB, Sink& tmpOut) {
     bKeepHead = false;
   } else if (!sPathDrive.empty() && sPathDrive != sDrive) {
     // Another drive replaces the head; the same in other case keeps it.
-    bKeepHead = SameLowered(sPathDrive, sDrive);
+    bKeepHead = bSameDrive || SameLowered(sPathDrive, sDrive);
     sDrive = sPathDrive;
   }
   if (!bKeepHead) {
@@ -694,11 +698,12 @@ struct Win32Reading {
   }
 
   // abspath(join(sStart, sPath)) from the texts, for what the library
-  // leaves without a root ("D:x" against "C:\a") or cannot take as a base.
+  // leaves without a root ("D:x" against "C:\a") or cannot take as a base,
+  // or reads otherwise than the join (JoinWay).
   static std::ptrdiff_t AbsJoined(std::string_view sPath, std::string_view sStart,
-                                  const Context& tmpCtx, Sink& tmpOut) {
+                                  const Context& tmpCtx, Sink& tmpOut, bool bSameDrive = false) {
     Sink tmpJoined;
-    if (!nt::Join(sStart, sPath, tmpJoined)) {
+    if (!nt::Join(sStart, sPath, tmpJoined, bSameDrive)) {
       return kNoMemory;
     }
     if (nt::IsAbs(tmpJoined.View())) {
@@ -718,8 +723,52 @@ struct Win32Reading {
     return iStatus == kDriveRelative || iStatus == kNotAbsolute;
   }
 
+  // How ntpath.join(sStart, sPath) takes a path with a drive but no root
+  // ("C:x", "\\s\h"): it keeps the start's folders for the start's drive,
+  // spelt the same or the same once lowered (str.lower() for a str, ASCII
+  // letters for bytes). The library reads such a drive the same way where
+  // only ASCII case differs (kLibrary); where a separator of a share
+  // differs, or only non-ASCII case, the join alone gives ntpath's result,
+  // with the start's folders (kKeepHead) or without (kDropHead).
+  enum class JoinWay { kLibrary, kKeepHead, kDropHead };
+  static std::ptrdiff_t HowJoined(std::string_view sPath, std::string_view sStart,
+                                  const Context& tmpCtx, JoinWay& eWay) {
+    eWay = JoinWay::kLibrary;
+    const std::size_t iDrive = nt::DriveLen(sPath);
+    if (iDrive == 0 || (iDrive < sPath.size() && nt::IsSep(sPath[iDrive]))) {
+      return 0;
+    }
+    const std::string_view sPathDrive = sPath.substr(0, iDrive);
+    const std::string_view sStartDrive = sStart.substr(0, nt::DriveLen(sStart));
+    if (nt::SameLowered(sPathDrive, sStartDrive)) {
+      return 0;
+    }
+    eWay = JoinWay::kDropHead;
+    if (!tmpCtx.bStr || (IsAscii(sPathDrive) && IsAscii(sStartDrive))) {
+      return 0;
+    }
+    if (tmpCtx.pfLower == nullptr) {
+      return kNeedLower;
+    }
+    std::string sLowered[2];
+    if (!tmpCtx.pfLower(sPathDrive, sLowered[0]) || !tmpCtx.pfLower(sStartDrive, sLowered[1])) {
+      return kPythonError;
+    }
+    if (sLowered[0] == sLowered[1]) {
+      eWay = JoinWay::kKeepHead;
+    }
+    return 0;
+  }
+
   static std::ptrdiff_t Abs(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
                             Sink& tmpOut) {
+    JoinWay eWay;
+    if (const std::ptrdiff_t iStatus = HowJoined(sPath, sStart, tmpCtx, eWay); iStatus < 0) {
+      return iStatus;
+    }
+    if (eWay != JoinWay::kLibrary) {
+      return AbsJoined(sPath, sStart, tmpCtx, tmpOut, eWay == JoinWay::kKeepHead);
+    }
     if (nt::IsRooted(sStart)) {
       const std::ptrdiff_t iLen = tmpOut.Emit([sPath, sStart](char* pcOut, std::size_t n) {
         return hopwise::Absolute<Win32>(sPath, sStart, pcOut, n);
@@ -877,6 +926,15 @@ class Start {
         return pTmpBase->Absolute(sPath, pcOut, n);
       });
     } else {
+      typename Reading::JoinWay eWay;
+      if (const std::ptrdiff_t iStatus = Reading::HowJoined(sPath, sStart, tmpCtx, eWay);
+          iStatus < 0) {
+        return iStatus;
+      }
+      if (eWay != Reading::JoinWay::kLibrary) {
+        return Reading::AbsJoined(sPath, sStart, tmpCtx, tmpOut,
+                                  eWay == Reading::JoinWay::kKeepHead);
+      }
       if (pBase != nullptr) {
         const NormalBaseDir<P>* pTmpBase = pBase.get();
         const std::ptrdiff_t iLen = tmpOut.Emit([pTmpBase, sPath](char* pcOut, std::size_t n) {

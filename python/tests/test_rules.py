@@ -48,6 +48,11 @@ RULES = [
     ("win32", "abspath", ("c:y", "C:\\a"), "c:\\a\\y"),
     ("win32", "abspath", ("D:y", "C:\\a"), "D:y"),  # another drive's own directory: as it is
     ("win32", "abspath", ("..", "\\\\srv\\share\\a"), "\\\\srv\\share\\"),
+    # A share without a root is the start's only when spelt the same, but
+    # for case: ntpath.join does not fold separators.
+    ("win32", "abspath", ("\\\\S\\H", "\\\\s\\h\\x"), "\\\\S\\H\\x"),
+    ("win32", "abspath", ("//s/h", "\\\\s\\h\\x"), "\\\\s\\h"),
+    ("win32", "abspath", ("\\\\?\\UNC\\s\\h", "//?/UNC/s/h/x"), "\\\\?\\UNC\\s\\h"),
 ]
 
 PEERS = {"posix": posixpath, "win32": ntpath}
@@ -137,3 +142,19 @@ def test_deviation(style, function, args, theirs, ours):
         assert str(raised.value) == str(ours)
     else:
         assert call(*args) == ours
+
+
+@pytest.mark.parametrize("many", [False, True], ids=["single", "many"])
+def test_a_share_without_a_root_in_other_case(many):
+    # ntpath.join lowers the drives of a str with str.lower(), of bytes with
+    # bytes.lower(): only the str keeps the start's folders.
+    def abspath(path, start):
+        if many:
+            return hopwise.win32.abspath_many([path, path], start)[1]
+        return hopwise.win32.abspath(path, start)
+    for path, start in [("\\\\s\\\u03a3", "\\\\s\\\u03c3\\x"),
+                        ("\\\\s\\\u00c9x", "\\\\s\\\u00e9x\\y")]:
+        for args in [(path, start), tuple(os.fsencode(arg) for arg in (path, start))]:
+            want = ntpath.abspath(ntpath.join(args[1], args[0]))
+            assert abspath(*args) == want
+    assert hopwise.win32.abspath("\\\\s\\\u03a3", "\\\\s\\\u03c3\\x") == "\\\\s\\\u03a3\\x"
