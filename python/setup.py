@@ -2,16 +2,25 @@
 next to it (../src, ../include); no network, no other dependency:
 
     /usr/bin/python3 -m pip install --no-build-isolation ./python
+
+A source distribution carries those sources in _library/, so that it builds
+on its own.
 """
 import os
 import re
+import shutil
 from pathlib import Path
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
+from setuptools.command.sdist import sdist
 
 HERE = Path(__file__).resolve().parent
-ROOT = HERE.parent
+VENDORED = HERE / "_library"
+IN_TREE = not VENDORED.is_dir()
+ROOT = HERE.parent if IN_TREE else VENDORED
+# What the build reads of the library, from ROOT.
+LIBRARY_FILES = ["CMakeLists.txt", "LICENSE", "cmake/version.h.in", "include", "src"]
 
 
 def library_sources():
@@ -29,6 +38,25 @@ def project_version():
     if not match:
         raise RuntimeError("no project(hopwise VERSION ...) in CMakeLists.txt")
     return match.groups()
+
+
+class Sdist(sdist):
+    """Copies the library's files into the distribution's _library/."""
+
+    def make_release_tree(self, base_dir, files):
+        # The library's sources and the egg-info, which lie outside this
+        # folder, are listed as "../..."; linked into the release tree as
+        # such they would land in the project beside it.
+        files = [name for name in files if not os.path.normpath(name).startswith("..")]
+        super().make_release_tree(base_dir, files)
+        for name in LIBRARY_FILES:
+            source = ROOT / name
+            target = Path(base_dir) / "_library" / name
+            target.parent.mkdir(parents=True, exist_ok=True)
+            if source.is_dir():
+                shutil.copytree(source, target, dirs_exist_ok=True)
+            else:
+                shutil.copy2(source, target)
 
 
 class BuildExt(build_ext):
@@ -73,20 +101,28 @@ class BuildExt(build_ext):
             ext.sources = relative
 
 
+BUILD_OPTIONS = {}
+if IN_TREE:
+    (ROOT / "build" / "python-setup").mkdir(parents=True, exist_ok=True)
+    BUILD_OPTIONS = {
+        "build": {"build_base": str(ROOT / "build" / "python-setup")},
+        "egg_info": {"egg_base": os.path.relpath(ROOT / "build" / "python-setup", HERE)},
+    }
+
 setup(
     version=".".join(project_version()),
     packages=["hopwise"],
     ext_modules=[
         Extension(
             "hopwise._hopwise",
-            sources=["src/module.cpp"] + ["../src/" + name for name in library_sources()],
+            sources=["src/module.cpp"] + [
+                os.path.relpath(ROOT / "src" / name, HERE) for name in library_sources()],
             include_dirs=[str(ROOT / "include"), str(ROOT / "src")],
             define_macros=[("HOPWISE_SIMD", "1")],
             language="c++",
         )
     ],
-    cmdclass={"build_ext": BuildExt},
-    # Builds go to the project's build folder, which git ignores.
-    options={"build": {"build_base": str(ROOT / "build" / "python-setup")},
-             "egg_info": {"egg_base": os.path.relpath(ROOT / "build" / "python-setup", HERE)}},
+    cmdclass={"build_ext": BuildExt, "sdist": Sdist},
+    # In the tree, builds go to the project's build folder, which git ignores.
+    options=BUILD_OPTIONS,
 )
