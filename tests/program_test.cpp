@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -52,6 +53,20 @@ TEST(Program, Win32ProgramUsesItsOwnProfile) {
                                 "..\\D:\\vesk\\dravo\\vesk.txt\nD:\\vesk\\dravo\\vesk.txt"),
             std::string::npos)
       << tmpResult.sOut;
+}
+
+TEST(Program, Win32ProgramProbesTheHostOnlyOnDriveZ) {
+  // A file whose name holds the row's backslashes is not the row's file:
+  // the host has no drive D:.
+  TempDir tmpDir;
+  const std::string sLookalike = tmpDir.Path() + "/D:\\vesk\\dravo\\vesk.txt";
+  std::FILE* fp = std::fopen(sLookalike.c_str(), "w");
+  ASSERT_NE(fp, nullptr);
+  std::fclose(fp);
+  const auto tmpResult =
+      RunProcess({HOPWISE_WIN32_PROGRAM}, [&] { ChangeDirOrDie(tmpDir.Path().c_str()); });
+  EXPECT_EQ(tmpResult.iStatus, 0);
+  EXPECT_EQ(tmpResult.sOut.find("File exist"), std::string::npos) << tmpResult.sOut;
 }
 
 TEST(Program, FailsWhenTheCurrentDirectoryWasRemoved) {

@@ -1,6 +1,12 @@
 #include "roundtrip.h"
 
 #include <cstdio>
+#include <type_traits>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "hopwise/hopwise.h"
 #include "hopwise/test_table.h"
@@ -26,13 +32,52 @@ void ReportMisfit(std::ostream& err, const char* pcProgName, std::size_t iRow, s
 
 // Opens the file for reading, as a user of the path would; true when it
 // opened.
-bool Probe(const char* pcPath) {
+bool Open(const char* pcPath) {
+#ifdef _WIN32
   std::FILE* fp = std::fopen(pcPath, "r");
   if (fp == nullptr) {
     return false;
   }
   static_cast<void>(std::fclose(fp));
+#else
+  // What fopen(pcPath, "r") opens, without its wait: a FIFO with no writer
+  // would hold the program, and its report, forever. Nor may a terminal
+  // become the program's own.
+  const int iFd = ::open(pcPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (iFd < 0) {
+    return false;
+  }
+  static_cast<void>(::close(iFd));
+#endif
   return true;
+}
+
+// A path of the profile opened where the host has it. A Win32 program built
+// without the Windows API sees the host's directories on drive Z:, as its
+// current directory shows them ("Z:\home\u" is /home/u): a path there or a
+// relative one is opened with "/" for "\"; another drive, or a colon in a
+// component, names nothing on the host.
+template <class P>
+bool Probe(const char* pcPath) {
+#ifndef _WIN32
+  if constexpr (std::is_same_v<P, Win32>) {
+    char acHost[P::kCapacity];
+    const char* pcFrom = pcPath;
+    if ((pcPath[0] == 'Z' || pcPath[0] == 'z') && pcPath[1] == ':' && pcPath[2] == '\\') {
+      pcFrom += 2;
+    }
+    std::size_t iLen = 0;
+    for (; pcFrom[iLen] != '\0' && iLen + 1 < sizeof acHost; ++iLen) {
+      if (pcFrom[iLen] == ':') {
+        return false;
+      }
+      acHost[iLen] = pcFrom[iLen] == '\\' ? '/' : pcFrom[iLen];
+    }
+    acHost[iLen] = '\0';
+    return Open(acHost);
+  }
+#endif
+  return Open(pcPath);
 }
 
 }  // namespace
@@ -63,7 +108,7 @@ int WriteReport(const char* sCurrDir, std::ostream& out, std::ostream& err,
   }
 
   const char* pcRow = sTestAbsPaths<P>[0];
-  if (Probe(pcRow)) {
+  if (Probe<P>(pcRow)) {
     out << "\nFile exist";
   }
   // A form that does not fit is not probed: its buffer holds the empty
@@ -71,13 +116,13 @@ int WriteReport(const char* sCurrDir, std::ostream& out, std::ostream& err,
   if (!Fits(Abs2Rel<P>(pcRow, sRelPath, kCap, sCurrDir), kCap)) {
     return 1;
   }
-  if (Probe(sRelPath)) {
+  if (Probe<P>(sRelPath)) {
     out << "\nRelative path File exist";
   }
   if (!Fits(Rel2Abs<P>(sRelPath, sAbsPath, kCap, sCurrDir), kCap)) {
     return 1;
   }
-  if (Probe(sAbsPath)) {
+  if (Probe<P>(sAbsPath)) {
     out << "\nAbsolute path File exist";
   }
   return iStatus;

@@ -3,7 +3,7 @@
 # directory, inside a private mount namespace (a fresh tmpfs root with /usr
 # read-only), so that its table's files exist without touching the host.
 #   posix_bwrap_test.sh PROGRAM GOLDEN WORKDIR CASE
-# CASE: absent | present | unreadable
+# CASE: absent | present | unreadable | fifo
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/common.sh"
@@ -36,6 +36,12 @@ case "$case" in
     echo content >"$work/d/vesk/dravo/vesk.txt"
     chmod 000 "$work/d/vesk/dravo/vesk.txt"
     ;;
+  fifo)
+    # Opens at once with no writer: the probe must not wait for one.
+    mkdir -p "$work/d/vesk/dravo"
+    mkfifo "$work/d/vesk/dravo/vesk.txt"
+    printf '\nFile exist\nRelative path File exist\nAbsolute path File exist' >>"$expected"
+    ;;
   *) fail "unknown case $case" ;;
 esac
 
@@ -50,7 +56,7 @@ if ! "${sandbox[@]}" /bin/true 2>"$work/bwrap.err"; then
 fi
 
 status=0
-"${sandbox[@]}" /hopwise-posix >"$work/out" 2>"$work/err" || status=$?
+timeout 30 "${sandbox[@]}" /hopwise-posix >"$work/out" 2>"$work/err" || status=$?
 expect_run 0 "$expected" "$status" "$work/out" "$work/err"
 [[ ! -s "$work/err" ]] || fail "unexpected standard error: $(cat "$work/err")"
 echo "ok: $case, $(wc -c <"$work/out") bytes"
