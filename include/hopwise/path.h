@@ -22,7 +22,7 @@
 // NUL byte, empty, not absolute, drive-relative), then different roots.
 //
 // Nothing is allocated and no state is kept. Stack use is at most 10 KiB
-// for Win32 and 2 KiB for Posix, and twice P::kNormalCapacity more (64 KiB,
+// for Win32 and 3 KiB for Posix, and twice P::kNormalCapacity more (64 KiB,
 // 8 KiB) when the output overlaps an input: those inputs are copied first.
 // Normalize into its own input's buffer needs no copy unless its result
 // begins with "..".
