@@ -26,37 +26,12 @@ std::ptrdiff_t Unknown(char* pcOut, std::size_t iOutSize) {
   return -1;
 }
 
-std::ptrdiff_t PosixCurrentDir(char* pcOut, std::size_t iOutSize) {
-  if (iOutSize > 0) {
+char* SystemGetcwd(char* pcBuf, std::size_t iSize) {
 #ifdef _WIN32
-    const char* pcResult =
-        _getcwd(pcOut, static_cast<int>(iOutSize < INT_MAX ? iOutSize : INT_MAX));
+  return _getcwd(pcBuf, static_cast<int>(iSize < INT_MAX ? iSize : INT_MAX));
 #else
-    const char* pcResult = getcwd(pcOut, iOutSize);
+  return getcwd(pcBuf, iSize);
 #endif
-    if (pcResult != nullptr) {
-      return static_cast<std::ptrdiff_t>(std::strlen(pcOut));
-    }
-    if (errno != ERANGE) {
-      return Unknown(pcOut, iOutSize);
-    }
-  }
-  // Too long for the buffer: its length, told by the largest one a path
-  // may need.
-#ifdef _WIN32
-  char acWhole[_MAX_PATH + 1];
-  const char* pcWhole = _getcwd(acWhole, static_cast<int>(sizeof acWhole));
-#else
-  char acWhole[PATH_MAX + 1];
-  const char* pcWhole = getcwd(acWhole, sizeof acWhole);
-#endif
-  if (pcWhole == nullptr) {
-    return Unknown(pcOut, iOutSize);
-  }
-  if (iOutSize > 0) {
-    pcOut[0] = '\0';
-  }
-  return static_cast<std::ptrdiff_t>(std::strlen(acWhole));
 }
 
 std::ptrdiff_t Win32CurrentDir(char* pcOut, std::size_t iOutSize) {
@@ -84,7 +59,7 @@ std::ptrdiff_t Win32CurrentDir(char* pcOut, std::size_t iOutSize) {
 
 template <class P>
 std::ptrdiff_t CurrentDirInto(char* pcOut, std::size_t iOutSize) {
-  return std::is_same_v<P, Posix> ? PosixCurrentDir(pcOut, iOutSize)
+  return std::is_same_v<P, Posix> ? PosixCurrentDirFrom(SystemGetcwd, pcOut, iOutSize)
                                   : Win32CurrentDir(pcOut, iOutSize);
 }
 template std::ptrdiff_t CurrentDirInto<Posix>(char*, std::size_t);

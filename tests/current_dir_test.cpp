@@ -2,11 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "current_dir.h"
 #include "hopwise/hopwise.h"
 #include "hopwise/hopwise_c.h"
 #include "win32_standin.h"
@@ -84,6 +87,48 @@ TEST(GetCurrentDir, LongerThanPathMaxWhenTheBufferHoldsIt) {
   }
   ASSERT_EQ(chdir(acStart), 0);
   ASSERT_EQ(rmdir(acTop), 0);
+}
+
+// A directory that changes between two getcwd calls: each call gives the
+// next of these, as getcwd would (ERANGE when the buffer is too small).
+std::vector<std::string> sChanging;
+std::size_t iCall = 0;
+char* ChangingGetcwd(char* pcBuf, std::size_t iSize) {
+  const std::string& sNow = sChanging[iCall++ < 1 ? 0 : 1];
+  if (sNow.size() >= iSize) {
+    errno = ERANGE;
+    return nullptr;
+  }
+  std::memcpy(pcBuf, sNow.c_str(), sNow.size() + 1);
+  return pcBuf;
+}
+
+TEST(GetCurrentDir, TheLastReadingDecidesWhenTheDirectoryChanges) {
+  struct Row {
+    std::string sFirst;   // what the caller's buffer is read into
+    std::string sSecond;  // read after ERANGE, into a buffer of PATH_MAX
+    std::size_t iOutSize;
+    std::ptrdiff_t iWant;
+    std::string sWant;
+  };
+  const std::string sLong = "/" + std::string(40, 'l');
+  const std::vector<Row> kRows = {
+      {"/now", "/unused", 16, 4, "/now"},
+      // Too long, then it fits: the second reading is the result.
+      {sLong, "/short", 16, 6, "/short"},
+      // Too long both times: its length, and "".
+      {sLong, sLong + "/x", 16, 43, ""},
+      // No buffer: one reading, for its length; nothing written.
+      {sLong, "/unused", 0, 41, "unwritten"},
+  };
+  for (const Row& tmpRow : kRows) {
+    SCOPED_TRACE(tmpRow.sSecond);
+    sChanging = {tmpRow.sFirst, tmpRow.sSecond};
+    iCall = 0;
+    char acOut[64] = "unwritten";
+    EXPECT_EQ(hopwise::PosixCurrentDirFrom(ChangingGetcwd, acOut, tmpRow.iOutSize), tmpRow.iWant);
+    EXPECT_EQ(std::string(acOut), tmpRow.sWant);
+  }
 }
 
 }  // namespace
