@@ -94,6 +94,9 @@ void Run(const Input& tmpIn) {
         "NormalBaseDir::Absolute equals Absolute", tmpIn);
   if (iAbsolute >= 0) {
     Check(hopwise::IsAbsolute<P>(sAbsolute), "Absolute's result is absolute", tmpIn);
+  }
+  // A result may be longer than Normalize takes: such a one is not read again.
+  if (iAbsolute >= 0 && sAbsolute.size() < P::kNormalCapacity) {
     std::string sAgain;
     Call(tmpIn, sAgain,
          [&](char* pc, std::size_t iSize) { return hopwise::Normalize<P>(sAbsolute, pc, iSize); });
