@@ -109,6 +109,12 @@ $dev_files")" "the installed files"
   # such, which pkg-config then leaves out.
   DESTDIR="$work/stage" cmake --install "$tree" --prefix /usr --component Development \
     >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "installing to /usr"; }
+  # The manifest names every file as installed, without DESTDIR.
+  manifest="$tree/install_manifest_Development.txt"
+  if grep -v "^/usr/" "$manifest" >/dev/null; then
+    fail "the install manifest names files outside /usr: $(grep -v '^/usr/' "$manifest")"
+  fi
+  grep -qx "/usr/$ld/pkgconfig/hopwise.pc" "$manifest" || fail "the install manifest lacks hopwise.pc"
   staged_pc="$work/stage/usr/$ld/pkgconfig"
   for var in prefix:/usr includedir:/usr/include libdir:/usr/$ld; do
     got=$(PKG_CONFIG_PATH="$staged_pc" pkg-config --variable="${var%%:*}" hopwise)
