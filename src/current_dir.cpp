@@ -34,12 +34,45 @@ char* SystemGetcwd(char* pcBuf, std::size_t iSize) {
 #endif
 }
 
+#ifdef _WIN32
+// GetCurrentDirectoryA's contract, except that a directory the ANSI code
+// page cannot spell exactly cannot be obtained (0). The A service would
+// give its best fit (a plain "L" for a Polish L with a stroke, "?" for a
+// kanji), which names another directory or none, and every result against
+// it would be wrong. Read once,
+// whole, so that the size told and the name written are of one directory.
+DWORD AnsiCurrentDirectory(DWORD iRoom, char* pcOut) {
+  constexpr DWORD kWide = 32768;
+  wchar_t awDir[kWide];
+  const DWORD iWide = GetCurrentDirectoryW(kWide, awDir);
+  if (iWide == 0 || iWide >= kWide) {
+    return 0;
+  }
+  const UINT iCodePage = GetACP();
+  const bool bUtf8 = iCodePage == CP_UTF8;
+  const DWORD iFlags = bUtf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  BOOL bLossy = FALSE;
+  const int iBytes = WideCharToMultiByte(iCodePage, iFlags, awDir, static_cast<int>(iWide) + 1,
+                                         nullptr, 0, nullptr, bUtf8 ? nullptr : &bLossy);
+  if (iBytes <= 0 || bLossy) {
+    return 0;
+  }
+  // iBytes counts the terminator.
+  if (static_cast<DWORD>(iBytes) > iRoom) {
+    return static_cast<DWORD>(iBytes);
+  }
+  WideCharToMultiByte(iCodePage, iFlags, awDir, static_cast<int>(iWide) + 1, pcOut, iBytes,
+                      nullptr, nullptr);
+  return static_cast<DWORD>(iBytes) - 1;
+}
+#endif
+
 std::ptrdiff_t Win32CurrentDir(char* pcOut, std::size_t iOutSize) {
   // GetCurrentDirectoryA tells the size it needs when the buffer is short.
   const unsigned long iRoom =
       iOutSize < 0xFFFFFFFFUL ? static_cast<unsigned long>(iOutSize) : 0xFFFFFFFFUL;
 #ifdef _WIN32
-  const DWORD iLen = GetCurrentDirectoryA(static_cast<DWORD>(iRoom), pcOut);
+  const DWORD iLen = AnsiCurrentDirectory(static_cast<DWORD>(iRoom), pcOut);
 #else
   const unsigned long iLen = standin::GetCurrentDirectoryA(iRoom, pcOut);
 #endif

@@ -187,7 +187,8 @@ class HOPWISE_API BaseDir {
 // GetCurrentDir - fills pcTmp, a buffer of P::kCapacity bytes, with the
 // process's current directory in the profile's form (getcwd for Posix,
 // GetCurrentDirectoryA for Win32); with "" when it cannot be obtained or
-// does not fit.
+// does not fit. On Windows a directory whose name the ANSI code page cannot
+// spell exactly cannot be obtained: its best fit would name another.
 template <class P>
 HOPWISE_API void GetCurrentDir(char* pcTmp);
 

@@ -3,7 +3,7 @@
 # the build tree, with drives D: and E: mapped to folders of the test's own.
 #   win32_wine_test.sh CROSS GOLDEN ROOT setup|cleanup|CASE
 # CROSS holds the builds of win32_cross_build.sh; the cases run the static
-# build's hopwise-win32.exe (d-absent, d-present, e-present, full) and
+# build's hopwise-win32.exe (d-absent, d-present, e-present, nonascii, full) and
 # hopwise.exe (cli, cli-crlf), and the shared install's hopwise.exe (shared).
 # setup creates the prefix once per test run; the cases reuse it.
 set -euo pipefail
@@ -124,6 +124,14 @@ case "$case" in
       fail "the test input does not put a CR at the end of the first block"
     tr -d '\r' <"$drives/in" >"$expected"
     ;;
+  nonascii)
+    # A directory the ANSI code page cannot spell is one the program cannot
+    # determine: its best fit ("??") would name no directory.
+    start="$drives/d/日本"
+    mkdir -p "$start"
+    : >"$expected"
+    want_status=1
+    ;;
   full)
     # A report that cannot be written is the failure Wine lets us produce:
     # it starts a program whose directory is gone or too long in the
@@ -139,6 +147,13 @@ if [[ "$case" == cli* || "$case" == shared ]]; then
   (cd "$start" && "$wine" "$exe" "${cli_args[@]}") <"$drives/in" >"$out" 2>"$drives/err" || status=$?
 else
   (cd "$start" && "$wine" "$exe") >"$out" 2>"$drives/err" || status=$?
+fi
+if [[ "$case" == nonascii ]]; then
+  expect_run "$want_status" "$expected" "$status" "$out" "$drives/err"
+  tr -d '\r' <"$drives/err" | grep -q '^hopwise-win32: cannot determine the current directory' ||
+    fail "no message for the directory: $(cat "$drives/err")"
+  echo "ok: $case"
+  exit 0
 fi
 if [[ "$case" == full ]]; then
   [[ "$status" == 1 ]] || fail "status $status on a full device, expected 1"
