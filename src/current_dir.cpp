@@ -61,8 +61,8 @@ DWORD AnsiCurrentDirectory(DWORD iRoom, char* pcOut) {
   if (static_cast<DWORD>(iBytes) > iRoom) {
     return static_cast<DWORD>(iBytes);
   }
-  WideCharToMultiByte(iCodePage, iFlags, awDir, static_cast<int>(iWide) + 1, pcOut, iBytes,
-                      nullptr, nullptr);
+  WideCharToMultiByte(iCodePage, iFlags, awDir, static_cast<int>(iWide) + 1, pcOut, iBytes, nullptr,
+                      nullptr);
   return static_cast<DWORD>(iBytes) - 1;
 }
 #endif
