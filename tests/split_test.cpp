@@ -39,6 +39,9 @@ TEST(Splitter, SplitsLikeTheTokeniser) {
       {"/x/./y/../z", '/', {"x", ".", "y", "..", "z"}},
       {"\\\\server\\share\\", '\\', {"server", "share"}},
       {"\xff/\x01\x7f/", '/', {"\xff", "\x01\x7f"}},
+      // NUL as the separator: the whole text, as strtok(text, "") gives.
+      {"ab", '\0', {"ab"}},
+      {"", '\0', {}},
   };
   for (const auto& tmpCase : kCases) {
     EXPECT_EQ(Split(tmpCase.pcText, tmpCase.cSep), tmpCase.sExpected) << tmpCase.pcText;

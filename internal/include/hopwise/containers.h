@@ -75,8 +75,9 @@ class Splitter {
   Splitter(char* pcText, char cSeparator) : sNext(pcText), cSep(cSeparator) {}
 
   // The next component, or nullptr when none is left.
+  // The terminator is never passed, even when it is the separator.
   char* Next() {
-    while (*sNext == cSep) {
+    while (*sNext != '\0' && *sNext == cSep) {
       ++sNext;
     }
     if (*sNext == '\0') {
@@ -86,7 +87,7 @@ class Splitter {
     while (*sNext != '\0' && *sNext != cSep) {
       ++sNext;
     }
-    if (*sNext == cSep) {
+    if (*sNext != '\0') {
       *sNext++ = '\0';
     }
     return pcStart;
