@@ -2,10 +2,12 @@
 """hopwise's Python module against posixpath and ntpath on realistic pairs.
 
 The workload is PAIRS pairs (path, start) of absolute paths in source trees
-under home directories, from a fixed seed: a file 3 to 9 components below a
-project, against one of 64 starts (a project, its build folder, a folder
-deep inside, a home) that share a prefix of any depth with it. The win32
-workload is the same pairs under C:\\Users with backslashes.
+under home directories, from a fixed seed: a file 2 to 8 components below a
+prefix of its start, against one of 64 starts (a project, its build folder,
+a folder deep inside, a home) that share a prefix of any depth with it. The
+win32 workload is the same pairs under C:\\Users with backslashes. The
+abspath rows resolve each path's relative form (os.path's relpath of the
+pair) against its start.
 
 Per call: a loop over the pairs calling f(path, start); once more with a
 separator after each path, which makes hopwise take its normalised reading
@@ -17,7 +19,7 @@ too (the loop calling operator.is_, the cost of the loop and of a call). It
 makes fresh copies of the strings in that order, and of each group's
 together, as a program that lists a tree holds them. Results are freed after the
 clock stops. Times are medians over the repetitions, in ns per path; the
-results are checked equal to os.path's first.
+results of every row are checked equal to os.path's first.
 
 Usage: python_paths.py [--pairs N] [--repetitions R]
 """
@@ -129,20 +131,37 @@ def measure(rows, pairs, repetitions):
     return {name: statistics.median(values) for name, values in times.items()}
 
 
-def check(ours, peer, pairs):
+def relative_of(peer, pairs):
+    """{(path, start): the path relative to its start}, for the abspath rows."""
+    return {pair: peer.relpath(*pair) for pair in pairs}
+
+
+def check(ours, peer, pairs, relative):
     groups = grouped(pairs)
-    assert [ours.relpath(p, s) for p, s in pairs] == [peer.relpath(p, s) for p, s in pairs]
+    assert [ours.relpath(p, s) for p, s in pairs] == [relative[p, s] for p, s in pairs]
     assert [ours.relpath_many(ps, s) for s, ps in groups] == [
-        [peer.relpath(p, s) for p in ps] for s, ps in groups]
-    assert [ours.abspath(p, s) for p, s in pairs] == [
-        peer.normpath(peer.join(s, p)) for p, s in pairs]
-    assert [ours.abspath_many(ps, s) for s, ps in groups] == [
-        [peer.normpath(peer.join(s, p)) for p in ps] for s, ps in groups]
+        [relative[p, s] for p in ps] for s, ps in groups]
+    ends = ended(pairs, peer.sep)
+    assert [ours.relpath(p, s) for p, s in ends] == [peer.relpath(p, s) for p, s in ends]
+    for resolved in (pairs, [(relative[pair], pair[1]) for pair in pairs]):
+        assert [ours.abspath(p, s) for p, s in resolved] == [
+            peer.normpath(peer.join(s, p)) for p, s in resolved]
+        assert [ours.abspath_many(ps, s) for s, ps in grouped(resolved)] == [
+            [peer.normpath(peer.join(s, p)) for p in ps] for s, ps in grouped(resolved)]
 
 
-def style_rows(label, ours, peer):
+def style_rows(label, ours, peer, relative):
     def peer_abspath(path, start):
         return peer.normpath(peer.join(start, path))
+
+    # The pairs of the order (and of its groups) with each path relative to
+    # its start, as new strings: what the abspath rows resolve.
+    def resolving(order):
+        return [(fresh(relative[path, start]), start) for path, start in order]
+
+    def resolving_groups(groups):
+        return [(start, [fresh(relative[path, start]) for path in paths])
+                for start, paths in groups]
     return [
         ("%s floor: loop calling operator.is_" % label,
          lambda order, groups: per_call(operator.is_, order)),
@@ -159,13 +178,13 @@ def style_rows(label, ours, peer):
         ("%s hopwise relpath_many by start" % label,
          lambda order, groups: batched(ours.relpath_many, groups)),
         ("%s %s.normpath(join(start, path)) per call" % (label, peer.__name__),
-         lambda order, groups: per_call(peer_abspath, order)),
+         lambda order, groups: per_call(peer_abspath, resolving(order))),
         ("%s hopwise abspath per call" % label,
-         lambda order, groups: per_call(ours.abspath, order)),
+         lambda order, groups: per_call(ours.abspath, resolving(order))),
         ("%s loop of %s.normpath(join()) by start" % (label, peer.__name__),
-         lambda order, groups: looped(peer_abspath, groups)),
+         lambda order, groups: looped(peer_abspath, resolving_groups(groups))),
         ("%s hopwise abspath_many by start" % label,
-         lambda order, groups: batched(ours.abspath_many, groups)),
+         lambda order, groups: batched(ours.abspath_many, resolving_groups(groups))),
     ]
 
 
@@ -176,17 +195,22 @@ def main():
     args = parser.parse_args()
     posix_pairs = workload(args.pairs)
     win_pairs = windows(posix_pairs)
-    check(hopwise.posix, posixpath, posix_pairs)
-    check(hopwise.win32, ntpath, win_pairs)
-    average = sum(len(p) + len(s) for p, s in posix_pairs) / len(posix_pairs) / 2
-    print("hopwise %s, Python %s; %d pairs, %.0f bytes a path on average, median of %d "
-          "repetitions; results checked equal to os.path's"
-          % (hopwise.__version__, sys.version.split()[0], args.pairs, average, args.repetitions))
+    relatives = {"posix": relative_of(posixpath, posix_pairs),
+                 "win32": relative_of(ntpath, win_pairs)}
+    check(hopwise.posix, posixpath, posix_pairs, relatives["posix"])
+    check(hopwise.win32, ntpath, win_pairs, relatives["win32"])
+    paths = sum(len(p) for p, _ in posix_pairs) / len(posix_pairs)
+    starts = sum(len(s) for _, s in posix_pairs) / len(posix_pairs)
+    rels = sum(len(r) for r in relatives["posix"].values()) / len(posix_pairs)
+    print("hopwise %s, Python %s; %d pairs, bytes on average: %.0f a path, %.0f a start, "
+          "%.0f a relative path; median of %d repetitions; results checked equal to os.path's"
+          % (hopwise.__version__, sys.version.split()[0], args.pairs, paths, starts, rels,
+             args.repetitions))
     print("%-62s %8s %9s" % ("ns per path", "time", "speed-up"))
     ratios = []
     for label, ours, peer, pairs in (("posix", hopwise.posix, posixpath, posix_pairs),
                                      ("win32", hopwise.win32, ntpath, win_pairs)):
-        rows = style_rows(label, ours, peer)
+        rows = style_rows(label, ours, peer, relatives[label])
         medians = measure(rows, pairs, args.repetitions)
         names = [name for name, _ in rows]
         for index, name in enumerate(names):
