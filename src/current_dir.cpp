@@ -19,13 +19,6 @@
 namespace hopwise {
 namespace {
 
-std::ptrdiff_t Unknown(char* pcOut, std::size_t iOutSize) {
-  if (iOutSize > 0) {
-    pcOut[0] = '\0';
-  }
-  return -1;
-}
-
 char* SystemGetcwd(char* pcBuf, std::size_t iSize) {
 #ifdef _WIN32
   return _getcwd(pcBuf, static_cast<int>(iSize < INT_MAX ? iSize : INT_MAX));
@@ -39,8 +32,8 @@ char* SystemGetcwd(char* pcBuf, std::size_t iSize) {
 // page cannot spell exactly cannot be obtained (0). The A service would
 // give its best fit (a plain "L" for a Polish L with a stroke, "?" for a
 // kanji), which names another directory or none, and every result against
-// it would be wrong. Read once,
-// whole, so that the size told and the name written are of one directory.
+// it would be wrong. Read once, whole, so that the size told and the name
+// written are of one directory.
 DWORD AnsiCurrentDirectory(DWORD iRoom, char* pcOut) {
   constexpr DWORD kWide = 32768;
   wchar_t awDir[kWide];
@@ -77,7 +70,7 @@ std::ptrdiff_t Win32CurrentDir(char* pcOut, std::size_t iOutSize) {
   const unsigned long iLen = standin::GetCurrentDirectoryA(iRoom, pcOut);
 #endif
   if (iLen == 0) {
-    return Unknown(pcOut, iOutSize);
+    return NoCurrentDir(pcOut, iOutSize);
   }
   if (iLen >= iRoom) {
     if (iOutSize > 0) {

@@ -23,14 +23,22 @@ std::ptrdiff_t CurrentDirInto(char* pcOut, std::size_t iOutSize);
 // (null with errno ERANGE when the buffer is too small). The directory may
 // change between two of its calls; the last one read decides the result.
 using Getcwd = char* (*)(char* pcBuf, std::size_t iSize);
+
+// The directory cannot be obtained: -1, with "" written.
+inline std::ptrdiff_t NoCurrentDir(char* pcOut, std::size_t iOutSize) {
+  if (iOutSize > 0) {
+    pcOut[0] = '\0';
+  }
+  return -1;
+}
+
 inline std::ptrdiff_t PosixCurrentDirFrom(Getcwd pfGetcwd, char* pcOut, std::size_t iOutSize) {
   if (iOutSize > 0) {
     if (pfGetcwd(pcOut, iOutSize) != nullptr) {
       return static_cast<std::ptrdiff_t>(std::strlen(pcOut));
     }
     if (errno != ERANGE) {
-      pcOut[0] = '\0';
-      return -1;
+      return NoCurrentDir(pcOut, iOutSize);
     }
   }
   // Too long for the buffer: read again into the largest one a path may
@@ -42,10 +50,7 @@ inline std::ptrdiff_t PosixCurrentDirFrom(Getcwd pfGetcwd, char* pcOut, std::siz
   char acWhole[PATH_MAX + 1];
 #endif
   if (pfGetcwd(acWhole, sizeof acWhole) == nullptr) {
-    if (iOutSize > 0) {
-      pcOut[0] = '\0';
-    }
-    return -1;
+    return NoCurrentDir(pcOut, iOutSize);
   }
   const std::size_t iLen = std::strlen(acWhole);
   if (iLen < iOutSize) {

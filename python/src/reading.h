@@ -760,14 +760,26 @@ struct Win32Reading {
     return 0;
   }
 
+  // abspath by the join alone where HowJoined says the library would read
+  // the path's drive otherwise: true, with the result or a status in iOut.
+  static bool AbsByJoin(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
+                        Sink& tmpOut, std::ptrdiff_t& iOut) {
+    JoinWay eWay;
+    iOut = HowJoined(sPath, sStart, tmpCtx, eWay);
+    if (iOut < 0) {
+      return true;
+    }
+    if (eWay == JoinWay::kLibrary) {
+      return false;
+    }
+    iOut = AbsJoined(sPath, sStart, tmpCtx, tmpOut, eWay == JoinWay::kKeepHead);
+    return true;
+  }
+
   static std::ptrdiff_t Abs(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
                             Sink& tmpOut) {
-    JoinWay eWay;
-    if (const std::ptrdiff_t iStatus = HowJoined(sPath, sStart, tmpCtx, eWay); iStatus < 0) {
-      return iStatus;
-    }
-    if (eWay != JoinWay::kLibrary) {
-      return AbsJoined(sPath, sStart, tmpCtx, tmpOut, eWay == JoinWay::kKeepHead);
+    if (std::ptrdiff_t iLen; AbsByJoin(sPath, sStart, tmpCtx, tmpOut, iLen)) {
+      return iLen;
     }
     if (nt::IsRooted(sStart)) {
       const std::ptrdiff_t iLen = tmpOut.Emit([sPath, sStart](char* pcOut, std::size_t n) {
@@ -926,14 +938,8 @@ class Start {
         return pTmpBase->Absolute(sPath, pcOut, n);
       });
     } else {
-      typename Reading::JoinWay eWay;
-      if (const std::ptrdiff_t iStatus = Reading::HowJoined(sPath, sStart, tmpCtx, eWay);
-          iStatus < 0) {
-        return iStatus;
-      }
-      if (eWay != Reading::JoinWay::kLibrary) {
-        return Reading::AbsJoined(sPath, sStart, tmpCtx, tmpOut,
-                                  eWay == Reading::JoinWay::kKeepHead);
+      if (std::ptrdiff_t iLen; Reading::AbsByJoin(sPath, sStart, tmpCtx, tmpOut, iLen)) {
+        return iLen;
       }
       if (pBase != nullptr) {
         const NormalBaseDir<P>* pTmpBase = pBase.get();
