@@ -25,13 +25,19 @@ TEST(Upcase, EachUnitOnItsOwnBySimpleMapping) {
       {u'`', u'`'},
       {u'{', u'{'},
       {u'_', u'_'},
-      {u'\u00e9', u'\u00c9'},                // é
-      {u'\u00ff', u'\u0178'},                // ÿ, whose uppercase is in another block
-      {u'\u00df', u'\u00df'},                // ß: its uppercase is two letters, so none
-      {u'\u00d7', u'\u00d7'},                // ×, between the Latin-1 letters
-      {u'\u01c5', u'\u01c4'},                // ǅ, a title case letter
+      {u'\u00e9', u'\u00c9'},  // é
+      {u'\u00ff', u'\u0178'},  // ÿ, whose uppercase is in another block
+      {u'\u00df', u'\u00df'},  // ß: its uppercase is two letters, so none
+      {u'\u00d7', u'\u00d7'},  // ×, between the Latin-1 letters
+      {u'\u01c6', u'\u01c4'},  // ǆ
+      // Second spellings that Windows leaves: title case ǅ, final ς,
+      // dotless ı, the micro sign.
+      {u'\u01c5', u'\u01c5'},
+      {u'\u03c2', u'\u03c2'},
+      {u'\u0131', u'\u0131'},
+      {u'\u00b5', u'\u00b5'},
       {u'\u03c9', u'\u03a9'},                // ω
-      {u'\u03c2', u'\u03a3'},                // final ς
+      {u'\u03c3', u'\u03a3'},                // σ
       {u'\u0450', u'\u0400'},                // ѐ
       {u'\u044f', u'\u042f'},                // я
       {u'\u2170', u'\u2160'},                // small roman numeral one

@@ -7,7 +7,7 @@ uppercase: no full case mapping (U+00DF stays U+00DF), no locale, no
 normalisation, and a surrogate is never mapped. The mapping comes from the
 simple uppercase field of UnicodeData.txt (Debian's unicode-data package),
 for the code points of the Basic Multilingual Plane whose uppercase is in it
-too, with the exceptions below, which Windows does not map.
+too, but for the exceptions below, which Windows does not map.
 
 The table is two levels: for each block of kBlock units, the index of a
 block of deltas (uppercase minus unit, modulo 2^16). Blocks with the same
@@ -26,23 +26,61 @@ import sys
 DEFAULT_DATA = "/usr/share/unicode/UnicodeData.txt"
 BLOCK_BITS = 5
 
-# Code points whose simple uppercase Windows does not use, each with why.
-# Found by checking every unit against CompareStringOrdinal(..., TRUE)
-# under Wine (tests/platform/win32_upcase_check.cpp).
+# Code points whose simple uppercase Windows does not use: it maps a unit
+# only where the uppercase's own lowercase is that unit again, so a second
+# spelling of a letter (a symbol, a title case digraph, a historic form)
+# stays as it is. Found by checking every unit against
+# CompareStringOrdinal(..., TRUE) under Wine
+# (tests/platform/win32_upcase_check.cpp); read_mapping fails on a mapping
+# of that kind that is not listed here, which newer Unicode data may add.
 EXCEPTIONS = {
+    0x00B5: "MICRO SIGN, not GREEK CAPITAL LETTER MU",
+    0x0131: "LATIN SMALL LETTER DOTLESS I, not I",
+    0x017F: "LATIN SMALL LETTER LONG S, not S",
+    0x01C5: "title case Dz with caron, not the capital digraph",
+    0x01C8: "title case Lj, not the capital digraph",
+    0x01CB: "title case Nj, not the capital digraph",
+    0x01F2: "title case Dz, not the capital digraph",
+    0x0345: "COMBINING GREEK YPOGEGRAMMENI, not CAPITAL IOTA",
+    0x03C2: "GREEK SMALL LETTER FINAL SIGMA, not CAPITAL SIGMA",
+    0x03D0: "GREEK BETA SYMBOL",
+    0x03D1: "GREEK THETA SYMBOL",
+    0x03D5: "GREEK PHI SYMBOL",
+    0x03D6: "GREEK PI SYMBOL",
+    0x03F0: "GREEK KAPPA SYMBOL",
+    0x03F1: "GREEK RHO SYMBOL",
+    0x03F5: "GREEK LUNATE EPSILON SYMBOL",
+    0x1C80: "CYRILLIC SMALL LETTER ROUNDED VE (historic form)",
+    0x1C81: "CYRILLIC SMALL LETTER LONG-LEGGED DE",
+    0x1C82: "CYRILLIC SMALL LETTER NARROW O",
+    0x1C83: "CYRILLIC SMALL LETTER WIDE ES",
+    0x1C84: "CYRILLIC SMALL LETTER TALL TE",
+    0x1C85: "CYRILLIC SMALL LETTER THREE-LEGGED TE",
+    0x1C86: "CYRILLIC SMALL LETTER TALL HARD SIGN",
+    0x1C87: "CYRILLIC SMALL LETTER TALL YAT",
+    0x1C88: "CYRILLIC SMALL LETTER UNBLENDED UK",
+    0x1E9B: "LATIN SMALL LETTER LONG S WITH DOT ABOVE",
+    0x1FBE: "GREEK PROSGEGRAMMENI, not CAPITAL IOTA",
 }
 
 
 def read_mapping(path):
-    upper = {}
+    upper, lower = {}, {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             fields = line.rstrip("\n").split(";")
-            if len(fields) < 15 or not fields[12]:
+            if len(fields) < 15:
                 continue
-            unit, mapped = int(fields[0], 16), int(fields[12], 16)
-            if unit < 0x10000 and mapped < 0x10000:
-                upper[unit] = mapped
+            unit = int(fields[0], 16)
+            if fields[12]:
+                upper[unit] = int(fields[12], 16)
+            if fields[13]:
+                lower[unit] = int(fields[13], 16)
+    upper = {u: m for u, m in upper.items() if u < 0x10000 and m < 0x10000}
+    unlisted = sorted(u for u, m in upper.items() if lower.get(m) != u and u not in EXCEPTIONS)
+    if unlisted:
+        sys.exit("%s: uppercase mappings that do not map back, not in EXCEPTIONS: %s" %
+                 (path, " ".join("U+%04X" % u for u in unlisted)))
     for unit in EXCEPTIONS:
         upper.pop(unit, None)
     return upper
