@@ -39,7 +39,7 @@ mkdir -p "$reference"
 flags=(-std=c++17 -O2 -Wall -Wextra -Wconversion -static -I"$source_dir/src"
   -I"$source_dir/include" -I"$cross/static/include")
 case "${werror,,}" in 1 | on | yes | true | y) flags+=(-Werror) ;; esac
-for program in win32_upcase_check; do
+for program in win32_upcase_check win32_fullpath_diff; do
   "$cxx" "${flags[@]}" "$here/$program.cpp" "$cross/static/src/libhopwise.a" \
     -o "$reference/$program.exe" >"$reference/$program.log" 2>&1 ||
     { cat "$reference/$program.log" >&2; fail "building $program.exe"; }
