@@ -33,11 +33,12 @@ cmake --install "$cross/shared" --prefix "$cross/shared-install" >>"$cross/share
   { cat "$cross/shared.log" >&2; fail "installing the shared cross build"; }
 
 # The reference programs are a source file each, compiled against the
-# static build's library and the private headers they test.
+# static build's library and the private headers they test, with the
+# project's warnings (cmake/HopwiseWarnings.cmake).
 reference="$cross/reference"
 mkdir -p "$reference"
-flags=(-std=c++17 -O2 -Wall -Wextra -Wconversion -static -I"$source_dir/src"
-  -I"$source_dir/include" -I"$cross/static/include")
+flags=(-std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wold-style-cast -static -I"$source_dir/src" -I"$source_dir/include" -I"$cross/static/include")
 case "${werror,,}" in 1 | on | yes | true | y) flags+=(-Werror) ;; esac
 for program in win32_upcase_check win32_fullpath_diff; do
   "$cxx" "${flags[@]}" "$here/$program.cpp" "$cross/static/src/libhopwise.a" \
