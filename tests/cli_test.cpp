@@ -90,6 +90,20 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
       {{"rel", "-l", "-b", "/a/b"}, "/a/b/c\n\n/a/x\r\n/z", 0, "c\n../..\n../x\r\n../../z\n", ""},
       {{"rel", "-b", "/a/b"}, "/a/b/c\n/a/x\r\n/z\n/a/b/", 0, "c\n../x\r\n../../z\n.\n", ""},
       {{"abs", "-b", "/r"}, "", 0, "", ""},
+      // CR LF ends a line in the win32 style, as in the Windows build, with
+      // a line of the style's most besides its CR; a posix name may end
+      // with a CR, and -z reads records, not lines.
+      {{"rel", "-S", "win32", "-b", "C:\\a"},
+       "C:\\a\\x\r\nc:/a/y/z\r\n\r\nC:\\" + std::string(32764, 'w') + "\r\nC:\\a\\v\r",
+       1,
+       "x\ny\\z\n..\\" + std::string(32764, 'w') + "\nv\n",
+       "hopwise: line 3: the path is empty"},
+      {{"abs", "-b", "/r"}, "x\r\n\r\n", 0, "/r/x\r\n/r/\r\n", ""},
+      {{"rel", "-z", "-S", "win32", "-b", "C:\\"},
+       std::string("C:\\x\r\0C:\\y\r\n\0", 13),
+       0,
+       std::string("x\r\0y\r\n\0", 7),
+       ""},
       // -z: NUL-terminated in and out, so a name may hold a line break.
       {{"rel", "-z", "-b", "/a"},
        std::string("/a/x\ny\0/b\0", 10),

@@ -17,12 +17,17 @@ namespace {
 
 constexpr const char* kProg = "hopwise";
 
+// Whether a CR before the line break ends the line with it: CR LF ends
+// the lines of Windows text, and no Win32 name holds a CR, so it is a line
+// ending in the win32 style and in the Windows build; a POSIX name may end
+// with a CR, so in the posix style elsewhere it is part of the path.
 #ifdef _WIN32
-// Windows text ends its lines with CR LF.
-constexpr bool kStripCr = true;
+constexpr bool kWindowsBuild = true;
 #else
-constexpr bool kStripCr = false;
+constexpr bool kWindowsBuild = false;
 #endif
+template <class P>
+constexpr bool kCrLfEndsLines = kWindowsBuild || std::is_same_v<P, hopwise::Win32>;
 
 void ReportWriteError(const Writer& tmpOut) {
   std::fprintf(stderr, "%s: write error: %s\n", kProg, std::strerror(tmpOut.Error()));
@@ -104,7 +109,7 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
       }
     }
   } else {
-    RecordSplitter tmpSplitter(cEnd, tmpConv.MaxPath(), kStripCr && !tmpOpts.bZero);
+    RecordSplitter tmpSplitter(cEnd, tmpConv.MaxPath(), kCrLfEndsLines<P> && !tmpOpts.bZero);
     RecordSplitter::Record tmpRecord;
     const char* pcWhere = tmpOpts.bZero ? "record" : "line";
     std::size_t iLine = 0;
