@@ -29,8 +29,15 @@ constexpr bool kWindowsBuild = false;
 template <class P>
 constexpr bool kCrLfEndsLines = kWindowsBuild || std::is_same_v<P, hopwise::Win32>;
 
-void ReportWriteError(const Writer& tmpOut) {
+// The end after a failed write. A closed pipe ends the command quietly, as
+// SIGPIPE ends it on POSIX systems (where SIGPIPE is ignored, the write
+// fails with EPIPE instead, and that is reported as any write error).
+int WriteFailed(const Writer& tmpOut) {
+  if (tmpOut.ReaderGone()) {
+    return kStatusClosedPipe;
+  }
   std::fprintf(stderr, "%s: write error: %s\n", kProg, std::strerror(tmpOut.Error()));
+  return kStatusError;
 }
 
 // Why a path could not be converted.
@@ -151,8 +158,7 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
     }
   }
   if (!tmpOut.Flush()) {
-    ReportWriteError(tmpOut);
-    return kStatusError;
+    return WriteFailed(tmpOut);
   }
   return bAllConverted ? 0 : kStatusError;
 }
@@ -167,8 +173,7 @@ int Run(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
 int PrintAndExit(std::string_view sText, Writer& tmpOut) {
   tmpOut.Put(sText);
   if (!tmpOut.Flush()) {
-    ReportWriteError(tmpOut);
-    return kStatusError;
+    return WriteFailed(tmpOut);
   }
   return 0;
 }
