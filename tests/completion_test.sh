@@ -3,8 +3,8 @@
 # _hopwise). The bash one offers what each command line below asks for:
 # sourced on its own in bash, and loaded by bash-completion from where the
 # package installs it (share/bash-completion/completions/hopwise); the zsh
-# one is checked by zsh -n. bash-completion and zsh missing skip their part
-# (with CI set, they fail).
+# one is checked by zsh -n and at an interactive zsh (completion_zsh.py).
+# bash-completion and zsh missing skip their part (with CI set, they fail).
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/platform/common.sh"
@@ -106,6 +106,11 @@ fi
 if command -v zsh >/dev/null 2>&1; then
   zsh -n "$dir/_hopwise" || fail "zsh -n $dir/_hopwise"
   echo "ok: zsh -n _hopwise"
+  # What it offers at an interactive zsh, typed in a pseudo-terminal.
+  require_tool python3 python3 /usr/bin/python3 python3
+  mkdir -p "$work/zsh/deep" "$work/zsh/dir1"
+  : >"$work/zsh/data"
+  "$TOOL" "$here/completion_zsh.py" "$dir" "$work/zsh"
 else
   ( skip_or_fail "zsh not found; install Debian's zsh" ) || [[ $? == 77 ]] || exit 1
 fi
