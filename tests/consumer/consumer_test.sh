@@ -146,6 +146,13 @@ else
   prefix_path=()
   got=$(hopwise --version | head -1)
   [[ "$got" == "hopwise $(pkg-config --modversion hopwise)" ]] || fail "hopwise --version: $got"
+  # bash-completion finds the command's completion where the package puts it.
+  if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+    got=$(bash -c 'source /usr/share/bash-completion/bash_completion
+      __load_completion hopwise && complete -p hopwise' 2>&1) || true
+    [[ "$got" == "complete -F _hopwise hopwise" ]] ||
+      fail "bash-completion does not load the completion of hopwise: $got"
+  fi
 fi
 
 version=$(pkg-config --modversion hopwise)
