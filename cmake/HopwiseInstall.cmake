@@ -4,7 +4,7 @@
 # only with HOPWISE_INSTALL_ROUNDTRIP.
 #
 # Components: Runtime holds what a program needs to run (the shared library
-# or DLL, the command and its man page), Development what building against
+# or DLL, the command, its man page and its shell completion), Development what building against
 # hopwise needs (headers, the static or import library, the namelink, the
 # CMake and pkg-config files).
 include(CMakePackageConfigHelpers)
@@ -59,6 +59,18 @@ if(HOPWISE_BUILD_PROGRAMS)
     COMPONENT Runtime)
   install(FILES ${PROJECT_BINARY_DIR}/apps/hopwise.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
     COMPONENT Runtime)
+  # The command's shell completion, where bash-completion loads it on
+  # demand, and for zsh in its folder for other packages' functions
+  # (Debian's is vendor-completions).
+  if(NOT WIN32)
+    set(HOPWISE_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions CACHE STRING
+      "Where the zsh completion of the hopwise command is installed")
+    install(FILES ${PROJECT_SOURCE_DIR}/apps/cli/completion/hopwise.bash
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME hopwise
+      COMPONENT Runtime)
+    install(FILES ${PROJECT_SOURCE_DIR}/apps/cli/completion/_hopwise
+      DESTINATION ${HOPWISE_ZSH_COMPLETION_DIR} COMPONENT Runtime)
+  endif()
 endif()
 
 set(_hopwise_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/hopwise)

@@ -7,7 +7,8 @@
 # static and shared install BUILD_DIR when its library is of that kind
 # (HOPWISE_TREE_KIND), and otherwise a build of SOURCE_DIR of their own with
 # the same library folder and prefix (HOPWISE_INSTALL_LIBDIR, lib unless the
-# platform's is another; HOPWISE_INSTALL_PREFIX). HOPWISE_SYSTEM_LIBDIR=ON
+# platform's is another; HOPWISE_INSTALL_PREFIX; HOPWISE_ZSH_COMPLETION_DIR,
+# share/zsh/site-functions unless another is set). HOPWISE_SYSTEM_LIBDIR=ON
 # says that folder is one the dynamic linker searches, so the command has no
 # run path. FLAGS are the compiler flags of the build under test (a
 # sanitizer build's library needs its runtime in the consumers too).
@@ -24,6 +25,7 @@ else
   source_dir=$2 tree=$3 work=$4 flags=${5:-}
 fi
 ld=${HOPWISE_INSTALL_LIBDIR:-lib}
+zsh_dir=${HOPWISE_ZSH_COMPLETION_DIR:-share/zsh/site-functions}
 require_tool pkg-config pkg-config
 require_tool cc gcc
 rm -rf "$work"
@@ -52,6 +54,7 @@ if [[ "$mode" != system ]]; then
     cmake -S "$source_dir" -B "$work/lib-build" -DCMAKE_BUILD_TYPE=Release \
       -DBUILD_SHARED_LIBS=$shared -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_INSTALL_LIBDIR="$ld" -DCMAKE_INSTALL_PREFIX="${HOPWISE_INSTALL_PREFIX:-/usr/local}" \
+      -DHOPWISE_ZSH_COMPLETION_DIR="$zsh_dir" \
       >"$work/lib.log" 2>&1 || { cat "$work/lib.log"; fail "configuring the $mode build"; }
     cmake --build "$work/lib-build" -j 4 >>"$work/lib.log" 2>&1 ||
       { cat "$work/lib.log"; fail "building the $mode library"; }
@@ -60,10 +63,10 @@ if [[ "$mode" != system ]]; then
   cmake --install "$tree" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; fail "installing"; }
 
-  # A default install: the command, its man page, the API headers, the
-  # library and the package files; no round-trip program, no internal
-  # header. Runtime holds what running the command needs, Development the
-  # rest, and nothing is left outside the two.
+  # A default install: the command, its man page and shell completions, the
+  # API headers, the library and the package files; no round-trip program,
+  # no internal header. Runtime holds what running the command needs,
+  # Development the rest, and nothing is left outside the two.
   if [[ "$mode" == shared ]]; then
     runtime_libs="$ld/libhopwise.so.0.1
 $ld/libhopwise.so.0.1.0"
@@ -74,7 +77,9 @@ $ld/libhopwise.so.0.1.0"
   fi
   runtime_files=$(sort <<LIST
 bin/hopwise
+share/bash-completion/completions/hopwise
 share/man/man1/hopwise.1
+$zsh_dir/_hopwise
 $runtime_libs
 LIST
 )
@@ -141,6 +146,13 @@ else
   prefix_path=()
   got=$(hopwise --version | head -1)
   [[ "$got" == "hopwise $(pkg-config --modversion hopwise)" ]] || fail "hopwise --version: $got"
+  # bash-completion finds the command's completion where the package puts it.
+  if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+    got=$(bash -c 'source /usr/share/bash-completion/bash_completion
+      __load_completion hopwise && complete -p hopwise' 2>&1) || true
+    [[ "$got" == "complete -F _hopwise hopwise" ]] ||
+      fail "bash-completion does not load the completion of hopwise: $got"
+  fi
 fi
 
 version=$(pkg-config --modversion hopwise)
