@@ -16,6 +16,7 @@
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/../platform/common.sh"
+follow_build_parallelism
 
 mode=$1
 if [[ "$mode" == system ]]; then
@@ -53,7 +54,7 @@ if [[ "$mode" != system ]]; then
       -DBUILD_SHARED_LIBS=$shared -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_INSTALL_LIBDIR="$ld" -DCMAKE_INSTALL_PREFIX="${HOPWISE_INSTALL_PREFIX:-/usr/local}" \
       >"$work/lib.log" 2>&1 || { cat "$work/lib.log"; fail "configuring the $mode build"; }
-    cmake --build "$work/lib-build" -j 4 >>"$work/lib.log" 2>&1 ||
+    cmake --build "$work/lib-build" >>"$work/lib.log" 2>&1 ||
       { cat "$work/lib.log"; fail "building the $mode library"; }
     tree="$work/lib-build"
   fi

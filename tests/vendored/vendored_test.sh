@@ -8,6 +8,7 @@
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/../platform/common.sh"
+follow_build_parallelism
 
 source_dir=$1 work=$2
 rm -rf "$work"
@@ -17,7 +18,7 @@ export CI=true
 cmake -S "$here" -B "$work/parent" -DHOPWISE_SOURCE_DIR="$source_dir" \
   -DCMAKE_BUILD_TYPE=Release >"$work/parent.log" 2>&1 ||
   { cat "$work/parent.log"; fail "configuring the parent"; }
-cmake --build "$work/parent" -j 4 >>"$work/parent.log" 2>&1 ||
+cmake --build "$work/parent" >>"$work/parent.log" 2>&1 ||
   { cat "$work/parent.log"; fail "building the parent"; }
 cmake --build "$work/parent" --target run >>"$work/parent.log" 2>&1 ||
   { cat "$work/parent.log"; fail "the parent's own run target"; }
