@@ -82,6 +82,7 @@ install(FILES ${PROJECT_BINARY_DIR}/hopwiseConfig.cmake
 # are absolute paths under the prefix of the install (cmake --install
 # --prefix included), written when installing: pkg-config leaves the
 # system's own folders out of its output only when they are written as such.
+# A space in a folder is escaped with a backslash, as pkg-config reads it.
 set(HOPWISE_PC_DEFINES "")
 if(BUILD_SHARED_LIBS AND WIN32)
   string(APPEND HOPWISE_PC_DEFINES " -DHOPWISE_SHARED")
@@ -99,7 +100,7 @@ endforeach()
 string(STRIP "${HOPWISE_PC_LIBS_PRIVATE}" HOPWISE_PC_LIBS_PRIVATE)
 foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
-    set(HOPWISE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+    string(REPLACE " " "\\ " HOPWISE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
   else()
     set(HOPWISE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
@@ -114,7 +115,7 @@ endif()
 # Written straight to its place (the build tree may not be writable by the
 # one who installs), and listed in the install manifest like any other file.
 install(CODE "
-  set(HOPWISE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  string(REPLACE \" \" \"\\\\ \" HOPWISE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(_hopwise_pc \"${_hopwise_pc_dir}/hopwise.pc\")
   message(STATUS \"Installing: \$ENV{DESTDIR}\${_hopwise_pc}\")
   configure_file(\"${PROJECT_BINARY_DIR}/hopwise.pc.in\" \"\$ENV{DESTDIR}\${_hopwise_pc}\" @ONLY)

@@ -127,6 +127,18 @@ $dev_files")" "the installed files"
     [[ "$got" == "-lhopwise" ]] || fail "installed to /usr, pkg-config gives '$got'"
   fi
 
+  # A prefix with a space: pkg-config reads the folders back whole, each
+  # flag one word to a shell that evaluates them.
+  spaced="$work/my prefix"
+  cmake --install "$tree" --prefix "$spaced" --component Development \
+    >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "installing to '$spaced'"; }
+  spaced_pc="$spaced/$ld/pkgconfig"
+  got=$(PKG_CONFIG_PATH="$spaced_pc" pkg-config --variable=prefix hopwise)
+  [[ "$got" == "${spaced// /\\ }" ]] || fail "installed to '$spaced', prefix is $got"
+  eval "flags_words=($(PKG_CONFIG_PATH="$spaced_pc" pkg-config --cflags-only-I --libs-only-L hopwise))"
+  [[ "${flags_words[*]}" == "-I$spaced/include -L$spaced/$ld" && "${#flags_words[@]}" == 2 ]] ||
+    fail "installed to '$spaced', pkg-config gives: $(printf '[%s] ' "${flags_words[@]}")"
+
   # Before 1.0 only the same minor version is compatible.
   cmake -DVERSION_FILE="$prefix/$ld/cmake/hopwise/hopwiseConfigVersion.cmake" \
     -P "$here/check_version.cmake" || fail "the package's version rule"
