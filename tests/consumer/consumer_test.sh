@@ -118,12 +118,12 @@ $dev_files")" "the installed files"
   grep -qx "/usr/$ld/pkgconfig/hopwise.pc" "$manifest" || fail "the install manifest lacks hopwise.pc"
   staged_pc="$work/stage/usr/$ld/pkgconfig"
   for var in prefix:/usr includedir:/usr/include libdir:/usr/$ld; do
-    got=$(PKG_CONFIG_PATH="$staged_pc" pkg-config --variable="${var%%:*}" hopwise)
+    got=$(PKG_CONFIG_LIBDIR="$staged_pc" pkg-config --variable="${var%%:*}" hopwise)
     [[ "$got" == "${var#*:}" ]] || fail "installed to /usr, ${var%%:*} is $got, not ${var#*:}"
   done
   if tr ':' '\n' <<<"$(pkg-config --variable pc_system_libdirs pkg-config)" | grep -qx "/usr/$ld"
   then
-    got=$(PKG_CONFIG_PATH="$staged_pc" pkg-config --cflags --libs hopwise | xargs)
+    got=$(PKG_CONFIG_LIBDIR="$staged_pc" pkg-config --cflags --libs hopwise | xargs)
     [[ "$got" == "-lhopwise" ]] || fail "installed to /usr, pkg-config gives '$got'"
   fi
 
@@ -133,9 +133,9 @@ $dev_files")" "the installed files"
   cmake --install "$tree" --prefix "$spaced" --component Development \
     >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "installing to '$spaced'"; }
   spaced_pc="$spaced/$ld/pkgconfig"
-  got=$(PKG_CONFIG_PATH="$spaced_pc" pkg-config --variable=prefix hopwise)
+  got=$(PKG_CONFIG_LIBDIR="$spaced_pc" pkg-config --variable=prefix hopwise)
   [[ "$got" == "${spaced// /\\ }" ]] || fail "installed to '$spaced', prefix is $got"
-  eval "flags_words=($(PKG_CONFIG_PATH="$spaced_pc" pkg-config --cflags-only-I --libs-only-L hopwise))"
+  eval "flags_words=($(PKG_CONFIG_LIBDIR="$spaced_pc" pkg-config --cflags-only-I --libs-only-L hopwise))"
   [[ "${flags_words[*]}" == "-I$spaced/include -L$spaced/$ld" && "${#flags_words[@]}" == 2 ]] ||
     fail "installed to '$spaced', pkg-config gives: $(printf '[%s] ' "${flags_words[@]}")"
 
@@ -145,13 +145,15 @@ $dev_files")" "the installed files"
 
   libdir="$prefix/$ld"
   export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-  export PKG_CONFIG_PATH="$libdir/pkgconfig"
-  prefix_path=(-DCMAKE_PREFIX_PATH="$prefix")
+  # Only the staged package: pkg-config's own folders are not searched.
+  export PKG_CONFIG_LIBDIR="$libdir/pkgconfig"
+  unset PKG_CONFIG_PATH
+  test_prefix=$prefix
 else
   # Where the system's packages put hopwise, pkg-config needs no folder.
   got=$(pkg-config --cflags --libs hopwise | xargs) || fail "pkg-config does not find hopwise"
   [[ "$got" == "-lhopwise" ]] || fail "pkg-config --cflags --libs hopwise gives '$got'"
-  prefix_path=()
+  test_prefix=/usr
   got=$(hopwise --version | head -1)
   [[ "$got" == "hopwise $(pkg-config --modversion hopwise)" ]] || fail "hopwise --version: $got"
 fi
@@ -166,9 +168,11 @@ for lang in cpp c; do
   if [[ "$lang" == c ]]; then
     src="$here/c" want="$expected_c" program=consumer-c
   fi
-  cmake -S "$src" -B "$work/$lang" "${prefix_path[@]}" -DCMAKE_CXX_FLAGS="$flags" \
+  cmake -S "$src" -B "$work/$lang" -DHOPWISE_TEST_PREFIX="$test_prefix" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_C_FLAGS="$flags" >"$work/$lang.log" 2>&1 ||
     { cat "$work/$lang.log"; fail "configuring the $lang consumer with find_package"; }
+  found=$(sed -n 's/^hopwise_DIR:PATH=//p' "$work/$lang/CMakeCache.txt")
+  [[ "$found" == "$test_prefix"/* ]] || fail "the $lang consumer found hopwise in $found"
   cmake --build "$work/$lang" >>"$work/$lang.log" 2>&1 ||
     { cat "$work/$lang.log"; fail "building the $lang consumer with find_package"; }
   got=$("$work/$lang/$program") || fail "the $lang find_package consumer failed: $got"
