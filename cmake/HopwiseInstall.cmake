@@ -112,12 +112,14 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/hopwise.pc.in ${PROJECT_BINARY_DIR}/h
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(_hopwise_pc_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 else()
-  set(_hopwise_pc_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+  set(_hopwise_pc_dir "\${_hopwise_prefix}/${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 endif()
 # Written straight to its place (the build tree may not be writable by the
 # one who installs), and listed in the install manifest like any other file.
 install(CODE "
-  string(REPLACE \" \" \"\\\\ \" HOPWISE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  # cmake --install --prefix takes a folder relative to where it runs.
+  get_filename_component(_hopwise_prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  string(REPLACE \" \" \"\\\\ \" HOPWISE_PC_PREFIX \"\${_hopwise_prefix}\")
   string(TOUPPER \"\${CMAKE_INSTALL_CONFIG_NAME}\" _hopwise_config)
   set(HOPWISE_PC_POSTFIX \"\")
   if(_hopwise_config STREQUAL DEBUG)

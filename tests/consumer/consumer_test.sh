@@ -139,6 +139,13 @@ $dev_files")" "the installed files"
   [[ "${flags_words[*]}" == "-I$spaced/include -L$spaced/$ld" && "${#flags_words[@]}" == 2 ]] ||
     fail "installed to '$spaced', pkg-config gives: $(printf '[%s] ' "${flags_words[@]}")"
 
+  # A prefix relative to where cmake --install runs: the pkg-config file
+  # names it absolute, and is where the other files are.
+  (cd "$work" && cmake --install "$tree" --prefix relative-prefix --component Development) \
+    >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "installing to a relative prefix"; }
+  got=$(PKG_CONFIG_LIBDIR="$work/relative-prefix/$ld/pkgconfig" pkg-config --variable=prefix hopwise)
+  [[ "$got" == "$work/relative-prefix" ]] || fail "installed to a relative prefix, prefix is '$got'"
+
   # Before 1.0 only the same minor version is compatible.
   cmake -DVERSION_FILE="$prefix/$ld/cmake/hopwise/hopwiseConfigVersion.cmake" \
     -P "$here/check_version.cmake" || fail "the package's version rule"
