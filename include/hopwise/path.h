@@ -34,6 +34,9 @@
 
 #include "hopwise/hopwise.h"
 
+// Under an older standard hopwise.h gave its error, and nothing follows.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 namespace hopwise {
 
 // Statuses of the normalised reading, besides kInputTooLong (an input of
@@ -207,4 +210,5 @@ inline std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, c
 
 }  // namespace hopwise
 
+#endif  // C++17 or later
 #endif  // HOPWISE_PATH_H

@@ -17,6 +17,7 @@
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/../platform/common.sh"
+follow_build_parallelism
 
 mode=$1
 if [[ "$mode" == system ]]; then
@@ -56,7 +57,7 @@ if [[ "$mode" != system ]]; then
       -DCMAKE_INSTALL_LIBDIR="$ld" -DCMAKE_INSTALL_PREFIX="${HOPWISE_INSTALL_PREFIX:-/usr/local}" \
       -DHOPWISE_ZSH_COMPLETION_DIR="$zsh_dir" \
       >"$work/lib.log" 2>&1 || { cat "$work/lib.log"; fail "configuring the $mode build"; }
-    cmake --build "$work/lib-build" -j 4 >>"$work/lib.log" 2>&1 ||
+    cmake --build "$work/lib-build" >>"$work/lib.log" 2>&1 ||
       { cat "$work/lib.log"; fail "building the $mode library"; }
     tree="$work/lib-build"
   fi
@@ -122,14 +123,33 @@ $dev_files")" "the installed files"
   grep -qx "/usr/$ld/pkgconfig/hopwise.pc" "$manifest" || fail "the install manifest lacks hopwise.pc"
   staged_pc="$work/stage/usr/$ld/pkgconfig"
   for var in prefix:/usr includedir:/usr/include libdir:/usr/$ld; do
-    got=$(PKG_CONFIG_PATH="$staged_pc" pkg-config --variable="${var%%:*}" hopwise)
+    got=$(PKG_CONFIG_LIBDIR="$staged_pc" pkg-config --variable="${var%%:*}" hopwise)
     [[ "$got" == "${var#*:}" ]] || fail "installed to /usr, ${var%%:*} is $got, not ${var#*:}"
   done
   if tr ':' '\n' <<<"$(pkg-config --variable pc_system_libdirs pkg-config)" | grep -qx "/usr/$ld"
   then
-    got=$(PKG_CONFIG_PATH="$staged_pc" pkg-config --cflags --libs hopwise | xargs)
+    got=$(PKG_CONFIG_LIBDIR="$staged_pc" pkg-config --cflags --libs hopwise | xargs)
     [[ "$got" == "-lhopwise" ]] || fail "installed to /usr, pkg-config gives '$got'"
   fi
+
+  # A prefix with a space: pkg-config reads the folders back whole, each
+  # flag one word to a shell that evaluates them.
+  spaced="$work/my prefix"
+  cmake --install "$tree" --prefix "$spaced" --component Development \
+    >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "installing to '$spaced'"; }
+  spaced_pc="$spaced/$ld/pkgconfig"
+  got=$(PKG_CONFIG_LIBDIR="$spaced_pc" pkg-config --variable=prefix hopwise)
+  [[ "$got" == "${spaced// /\\ }" ]] || fail "installed to '$spaced', prefix is $got"
+  eval "flags_words=($(PKG_CONFIG_LIBDIR="$spaced_pc" pkg-config --cflags-only-I --libs-only-L hopwise))"
+  [[ "${flags_words[*]}" == "-I$spaced/include -L$spaced/$ld" && "${#flags_words[@]}" == 2 ]] ||
+    fail "installed to '$spaced', pkg-config gives: $(printf '[%s] ' "${flags_words[@]}")"
+
+  # A prefix relative to where cmake --install runs: the pkg-config file
+  # names it absolute, and is where the other files are.
+  (cd "$work" && cmake --install "$tree" --prefix relative-prefix --component Development) \
+    >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "installing to a relative prefix"; }
+  got=$(PKG_CONFIG_LIBDIR="$work/relative-prefix/$ld/pkgconfig" pkg-config --variable=prefix hopwise)
+  [[ "$got" == "$work/relative-prefix" ]] || fail "installed to a relative prefix, prefix is '$got'"
 
   # Before 1.0 only the same minor version is compatible.
   cmake -DVERSION_FILE="$prefix/$ld/cmake/hopwise/hopwiseConfigVersion.cmake" \
@@ -137,13 +157,15 @@ $dev_files")" "the installed files"
 
   libdir="$prefix/$ld"
   export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-  export PKG_CONFIG_PATH="$libdir/pkgconfig"
-  prefix_path=(-DCMAKE_PREFIX_PATH="$prefix")
+  # Only the staged package: pkg-config's own folders are not searched.
+  export PKG_CONFIG_LIBDIR="$libdir/pkgconfig"
+  unset PKG_CONFIG_PATH
+  test_prefix=$prefix
 else
   # Where the system's packages put hopwise, pkg-config needs no folder.
   got=$(pkg-config --cflags --libs hopwise | xargs) || fail "pkg-config does not find hopwise"
   [[ "$got" == "-lhopwise" ]] || fail "pkg-config --cflags --libs hopwise gives '$got'"
-  prefix_path=()
+  test_prefix=/usr
   got=$(hopwise --version | head -1)
   [[ "$got" == "hopwise $(pkg-config --modversion hopwise)" ]] || fail "hopwise --version: $got"
   # bash-completion finds the command's completion where the package puts it.
@@ -165,9 +187,11 @@ for lang in cpp c; do
   if [[ "$lang" == c ]]; then
     src="$here/c" want="$expected_c" program=consumer-c
   fi
-  cmake -S "$src" -B "$work/$lang" "${prefix_path[@]}" -DCMAKE_CXX_FLAGS="$flags" \
+  cmake -S "$src" -B "$work/$lang" -DHOPWISE_TEST_PREFIX="$test_prefix" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_C_FLAGS="$flags" >"$work/$lang.log" 2>&1 ||
     { cat "$work/$lang.log"; fail "configuring the $lang consumer with find_package"; }
+  found=$(sed -n 's/^hopwise_DIR:PATH=//p' "$work/$lang/CMakeCache.txt")
+  [[ "$found" == "$test_prefix"/* ]] || fail "the $lang consumer found hopwise in $found"
   cmake --build "$work/$lang" >>"$work/$lang.log" 2>&1 ||
     { cat "$work/$lang.log"; fail "building the $lang consumer with find_package"; }
   got=$("$work/$lang/$program") || fail "the $lang find_package consumer failed: $got"
