@@ -337,6 +337,10 @@ TEST(Cli, StreamsLargeInputInSmallMemory) {
   // A sanitizer's shadow memory and allocator dwarf the tool's own memory.
   GTEST_SKIP() << "peak resident set not measured under a sanitizer: " << tmpResult.iMaxRssKb
                << " KiB";
+#elif defined(HOPWISE_TEST_EMULATOR)
+  // The peak measured is the emulator's, with the guest's address space.
+  GTEST_SKIP() << "peak resident set not measured under an emulator: " << tmpResult.iMaxRssKb
+               << " KiB";
 #else
   EXPECT_LT(tmpResult.iMaxRssKb, 10 * 1024) << "peak resident set in KiB";
 #endif
@@ -412,15 +416,20 @@ TEST(Cli, ReadsPathsAsTheTableSays) {
 // the paths before it.
 TEST(Cli, ErrorsKeepTheirPlaceAmongTheResults) {
   const std::string sLong(4096, 'x');
-  const auto tmpArgs = RunProcess({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HOPWISE_CLI_PROGRAM,
-                                   "rel", "-b", "/a", "/a/x", sLong, "/a/y", "", "/a/z"});
+  // Standard error shares standard output's file and offset, as 2>&1 does.
+  const auto fnBothInOne = [] {
+    if (dup2(1, 2) < 0) {
+      _exit(127);
+    }
+  };
+  const auto tmpArgs = RunProcess(
+      {HOPWISE_CLI_PROGRAM, "rel", "-b", "/a", "/a/x", sLong, "/a/y", "", "/a/z"}, fnBothInOne);
   EXPECT_EQ(tmpArgs.iStatus, 1);
   EXPECT_EQ(tmpArgs.sOut,
             "x\nhopwise: argument 2: the path or base is longer than the style takes (at most "
             "4095 bytes)\ny\nhopwise: argument 4: the path is empty\nz\n");
-  const auto tmpLines = RunProcess(
-      {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HOPWISE_CLI_PROGRAM, "abs", "-b", "/a"}, {},
-      "x\n\ny\n");
+  const auto tmpLines =
+      RunProcess({HOPWISE_CLI_PROGRAM, "abs", "-b", "/a"}, fnBothInOne, "x\n\ny\n");
   EXPECT_EQ(tmpLines.iStatus, 1);
   EXPECT_EQ(tmpLines.sOut, "/a/x\nhopwise: line 2: the path is empty\n/a/y\n");
 }
@@ -575,6 +584,7 @@ ProcessResult RunOnEndlessInput(const std::vector<std::string>& sArgs,
   }
   // The writer below must see EPIPE, not die of SIGPIPE, once the child is gone.
   const auto fnOldPipe = std::signal(SIGPIPE, SIG_IGN);
+  const hopwise::test::Command tmpCommand(sArgs);
   const pid_t iPid = fork();
   if (iPid == 0) {
     const int iErr = open(sErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -583,12 +593,7 @@ ProcessResult RunOnEndlessInput(const std::vector<std::string>& sArgs,
     }
     close(aiIn[1]);
     fnOut();
-    std::vector<char*> pcArgv;
-    for (const auto& sArg : sArgs) {
-      pcArgv.push_back(const_cast<char*>(sArg.c_str()));
-    }
-    pcArgv.push_back(nullptr);
-    execv(pcArgv[0], pcArgv.data());
+    tmpCommand.Exec();
     _exit(127);
   }
   close(aiIn[0]);
@@ -704,6 +709,7 @@ TEST(Cli, AnswersEachLineAtATerminal) {
   const std::string sSlave = ptsname(iMaster);
   int aiOut[2];
   ASSERT_EQ(pipe(aiOut), 0);
+  const hopwise::test::Command tmpCommand({HOPWISE_CLI_PROGRAM, "rel", "-b", "/a"});
   const pid_t iPid = fork();
   if (iPid == 0) {
     setsid();
@@ -712,7 +718,7 @@ TEST(Cli, AnswersEachLineAtATerminal) {
       _exit(127);
     }
     close(aiOut[0]);
-    execl(HOPWISE_CLI_PROGRAM, HOPWISE_CLI_PROGRAM, "rel", "-b", "/a", static_cast<char*>(nullptr));
+    tmpCommand.Exec();
     _exit(127);
   }
   ChildGuard tmpChild{iPid};
