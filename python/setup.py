@@ -112,6 +112,7 @@ if IN_TREE:
 setup(
     version=".".join(project_version()),
     packages=["hopwise"],
+    package_data={"hopwise": ["py.typed", "*.pyi"]},
     ext_modules=[
         Extension(
             "hopwise._hopwise",
