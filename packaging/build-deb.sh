@@ -24,7 +24,9 @@ cp -a "$src/packaging/debian" "$src/debian"
 if [[ " ${DEB_BUILD_OPTIONS:-} " != *" parallel="* ]]; then
   export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 fi
-(cd "$src" && dpkg-buildpackage -us -uc)
+# Debian's tools and python3, before any other interpreter on PATH (pybuild
+# runs python3.X by name).
+(cd "$src" && PATH="/usr/sbin:/usr/bin:/sbin:/bin:$PATH" dpkg-buildpackage -us -uc)
 
 changes="$out/hopwise_${version}_$(dpkg --print-architecture).changes"
 echo "== lintian $changes"
