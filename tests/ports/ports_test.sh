@@ -63,6 +63,7 @@ include/hopwise/strings.h
 include/hopwise/version.h
 lib/libhopwise.a
 lib/pkgconfig/hopwise.pc
+share/bash-completion/completions/hopwise
 share/hopwise/copyright
 share/hopwise/hopwiseConfig.cmake
 share/hopwise/hopwiseConfigVersion.cmake
@@ -70,6 +71,7 @@ share/hopwise/hopwiseTargets-debug.cmake
 share/hopwise/hopwiseTargets-release.cmake
 share/hopwise/hopwiseTargets.cmake
 share/man/man1/hopwise.1
+share/zsh/site-functions/_hopwise
 tools/hopwise/hopwise
 LIST
 )
