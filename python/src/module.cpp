@@ -31,9 +31,7 @@
 
 #if PY_VERSION_HEX < 0x03090000 && !defined(_WIN32)
 // Before 3.9 PyMODINIT_FUNC does not make the symbol visible.
-#define HOPWISE_PY_EXPORT __attribute__((visibility("default")))
-#else
-#define HOPWISE_PY_EXPORT
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit__hopwise();
 #endif
 
 namespace {
@@ -47,9 +45,27 @@ using hopwise::python::Start;
 using hopwise::python::Text;
 namespace hp = hopwise::python;
 
-// What the module learns at import.
+// What the module learns at import: ntpath's rules, and posixpath's.
 NtRules tmpImportRules;
+// Before 3.13 posixpath.relpath tests the argument's truth before
+// os.fspath (a path-like that gives "" is the current directory); from
+// 3.13 it tests the path that os.fspath gives, and normpath is the C
+// function whose TypeError names it.
+bool bTruthFirst = true;
+bool bNormpathInC = false;
 unsigned long iMainThread = 0;
+
+// posixpath.normpath's TypeError from 3.13 for what is not a path.
+bool RefuseAsNormpath(PyObject* poArg) {
+  if (PyUnicode_Check(poArg) || PyBytes_Check(poArg) ||
+      PyObject_HasAttrString(reinterpret_cast<PyObject*>(Py_TYPE(poArg)), "__fspath__")) {
+    return false;
+  }
+  PyErr_Format(PyExc_TypeError,
+               "_path_normpath: path should be string, bytes or os.PathLike, not %.200s",
+               Py_TYPE(poArg)->tp_name);
+  return true;
+}
 
 // A path argument as bytes, with the reference that keeps them alive, and
 // str.lower() of them where ntpath compares them so. Released by Release,
@@ -353,10 +369,18 @@ template <class P, Op eOp>
 bool ReadItem(PyObject* poArg, StartArg<P, eOp>& tmpStart, const std::string& sPrefix,
               Py_ssize_t iIndex, Item& tmpItem) {
   if constexpr (eOp == Op::kRel && std::is_same_v<P, Posix>) {
-    const int iFalse = PyObject_Not(poArg);
+    const int iFalse = bTruthFirst ? PyObject_Not(poArg) : 0;
     if (iFalse != 0) {
       if (iFalse > 0) {
         PyErr_Format(PyExc_ValueError, "%sno path specified", sPrefix.c_str());
+      }
+      return false;
+    }
+  }
+  if constexpr (eOp == Op::kNorm && std::is_same_v<P, Posix>) {
+    if (bNormpathInC && RefuseAsNormpath(poArg)) {
+      if (iIndex >= 0) {
+        PrefixError(iIndex);
       }
       return false;
     }
@@ -367,8 +391,8 @@ bool ReadItem(PyObject* poArg, StartArg<P, eOp>& tmpStart, const std::string& sP
     }
     return false;
   }
-  if constexpr (eOp == Op::kRel && std::is_same_v<P, Win32>) {
-    if (tmpItem.sText.empty()) {
+  if constexpr (eOp == Op::kRel) {
+    if (tmpItem.sText.empty() && (std::is_same_v<P, Win32> || !bTruthFirst)) {
       return true;  // refused as such when its turn comes
     }
   }
@@ -430,6 +454,11 @@ std::ptrdiff_t ConvertOne(Start<P>* pStart, const Item& tmpItem, Context& tmpCtx
       return hp::Win32Reading::Norm(tmpItem.sText, tmpCtx.tmpRules, tmpOut);
     }
   } else {
+    if constexpr (eOp == Op::kRel && std::is_same_v<P, Posix>) {
+      if (!bTruthFirst && tmpItem.sText.empty()) {
+        return hp::kNoPath;
+      }
+    }
     return pStart->Convert(tmpItem.AsText(), tmpCtx, tmpOut);
   }
 }
@@ -456,7 +485,7 @@ PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject
   // The start is read after the path, as os.path reads them.
   bool bRead = true;
   if constexpr (eOp == Op::kRel && std::is_same_v<P, Posix>) {
-    const int iFalse = PyObject_Not(apoParsed[0]);
+    const int iFalse = bTruthFirst ? PyObject_Not(apoParsed[0]) : 0;
     if (iFalse != 0) {
       if (iFalse > 0) {
         PyErr_SetString(PyExc_ValueError, "no path specified");
@@ -464,11 +493,16 @@ PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject
       return nullptr;
     }
   }
+  if constexpr (eOp == Op::kNorm && std::is_same_v<P, Posix>) {
+    if (bNormpathInC && RefuseAsNormpath(apoParsed[0])) {
+      return nullptr;
+    }
+  }
   if (!ReadPath(apoParsed[0], tmpPath)) {
     return nullptr;
   }
-  if constexpr (eOp == Op::kRel && std::is_same_v<P, Win32>) {
-    if (tmpPath.sText.empty()) {
+  if constexpr (eOp == Op::kRel) {
+    if (tmpPath.sText.empty() && (std::is_same_v<P, Win32> || !bTruthFirst)) {
       PyErr_SetString(PyExc_ValueError, "no path specified");
       return nullptr;
     }
@@ -724,6 +758,8 @@ bool LearnInterpreter() {
   tmpImportRules.bDriveEndsRoot = iVersion < 312;
   tmpImportRules.bOldShares = iVersion < 311;
   tmpImportRules.bBytesAscii = iVersion < 310;
+  bTruthFirst = iVersion < 313;
+  bNormpathInC = iVersion >= 313;
   PyObject* poThreading = PyImport_ImportModule("threading");
   PyObject* poMain =
       poThreading != nullptr ? PyObject_CallMethod(poThreading, "main_thread", nullptr) : nullptr;
@@ -747,7 +783,7 @@ PyModuleDef tmpModuleDef = {PyModuleDef_HEAD_INIT,
 
 }  // namespace
 
-PyMODINIT_FUNC HOPWISE_PY_EXPORT PyInit__hopwise() {
+PyMODINIT_FUNC PyInit__hopwise() {
   if (!LearnInterpreter()) {
     return nullptr;
   }

@@ -985,7 +985,7 @@ class Start {
         return iLen;
       }
       tmpFree.sBase = tmpJoined.View();
-      if (!IsAscii(tmpFree.sBase)) {
+      if (!IsAscii(tmpFree.sBase) && !(tmpCtx.tmpRules.bBytesAscii && !tmpCtx.bStr)) {
         if (tmpGiven.psLower == nullptr && !IsAscii(sStart)) {
           return kNoLower;
         }

@@ -131,8 +131,17 @@ DEVIATIONS = [
 
 @pytest.mark.parametrize("style, function, args, theirs, ours", DEVIATIONS)
 def test_deviation(style, function, args, theirs, ours):
-    assert peer(style, function, args) == theirs
     call = getattr(getattr(hopwise, style), function)
+    try:
+        now = peer(style, function, args)
+    except Exception as error:  # noqa: a version's os.path that refuses it
+        now = error
+    if now != theirs and not isinstance(ours, (type, Exception)):
+        # This interpreter's os.path reads it as hopwise does (3.13's
+        # ntpath.join no longer reads "a:b" as a drive).
+        assert now == ours == call(*args)
+        return
+    assert now == theirs
     if isinstance(ours, type):
         with pytest.raises(ours):
             call(*args)
