@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -74,14 +75,15 @@ struct Item {
   PyObject* poHeld = nullptr;
   std::string_view sText;
   bool bStr = false;
-  bool bLowered = false;
-  std::string sLower;
+  std::string* psLower = nullptr;  // rare: kept apart, so that items stay small
 
-  Text AsText() const { return {sText, bLowered ? &sLower : nullptr}; }
+  Text AsText() const { return {sText, psLower}; }
 
   void Release() {
     Py_CLEAR(poHeld);
     sText = {};
+    delete psLower;
+    psLower = nullptr;
   }
 };
 
@@ -206,7 +208,10 @@ void RaiseStatus(std::ptrdiff_t iStatus, const Context& tmpCtx, bool bStr,
   }
 }
 
-std::string ItemPrefix(Py_ssize_t iIndex) { return "paths[" + std::to_string(iIndex) + "]: "; }
+// "paths[3]: " for an item of a batch, "" for a single call (iIndex < 0).
+std::string ItemPrefix(Py_ssize_t iIndex) {
+  return iIndex < 0 ? std::string() : "paths[" + std::to_string(iIndex) + "]: ";
+}
 
 // The exception set now, its message prefixed with the item's place when
 // it is a TypeError or a ValueError made of one message, as the checks of
@@ -313,8 +318,12 @@ bool NeedsLower(const Item& tmpItem) {
 }
 
 bool Lowered(Item& tmpItem) {
-  tmpItem.bLowered = LowerFs(tmpItem.sText, tmpItem.sLower);
-  return tmpItem.bLowered;
+  auto pLower = std::make_unique<std::string>();
+  if (!LowerFs(tmpItem.sText, *pLower)) {
+    return false;
+  }
+  tmpItem.psLower = pLower.release();
+  return true;
 }
 
 // The start of a call or a batch, read as os.path reads it: None is "."
@@ -366,13 +375,12 @@ PyObject* RaiseMixed(const std::string& sPrefix) {
 // then the start's own errors, then mixed types. False with an exception
 // set (prefixed with sPrefix where it is one of ours).
 template <class P, Op eOp>
-bool ReadItem(PyObject* poArg, StartArg<P, eOp>& tmpStart, const std::string& sPrefix,
-              Py_ssize_t iIndex, Item& tmpItem) {
+bool ReadItem(PyObject* poArg, StartArg<P, eOp>& tmpStart, Py_ssize_t iIndex, Item& tmpItem) {
   if constexpr (eOp == Op::kRel && std::is_same_v<P, Posix>) {
     const int iFalse = bTruthFirst ? PyObject_Not(poArg) : 0;
     if (iFalse != 0) {
       if (iFalse > 0) {
-        PyErr_Format(PyExc_ValueError, "%sno path specified", sPrefix.c_str());
+        PyErr_Format(PyExc_ValueError, "%sno path specified", ItemPrefix(iIndex).c_str());
       }
       return false;
     }
@@ -404,7 +412,7 @@ bool ReadItem(PyObject* poArg, StartArg<P, eOp>& tmpStart, const std::string& sP
     return false;
   }
   if (tmpStart.bGiven && tmpStart.tmpItem.bStr != tmpItem.bStr) {
-    RaiseMixed(sPrefix);
+    RaiseMixed(ItemPrefix(iIndex));
     return false;
   }
   if (NeedsLower<P, eOp>(tmpItem) && !Lowered(tmpItem)) {
@@ -586,8 +594,7 @@ PyObject* Many(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* 
     for (; iRead < iCount; ++iRead) {
       Item& tmpItem = aItems[static_cast<std::size_t>(iRead)];
       try {
-        if (!ReadItem<P, eOp>(PyTuple_GET_ITEM(poItems, iRead), tmpStart, ItemPrefix(iRead), iRead,
-                              tmpItem)) {
+        if (!ReadItem<P, eOp>(PyTuple_GET_ITEM(poItems, iRead), tmpStart, iRead, tmpItem)) {
           break;
         }
       } catch (const std::bad_alloc&) {
@@ -621,6 +628,12 @@ PyObject* Many(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* 
     PyThreadState* pTmpState = PyEval_SaveThread();
     try {
       aEnds.resize(static_cast<std::size_t>(iRead));
+      // Room for results about as long as the paths, in one allocation.
+      std::size_t iBytes = 0;
+      for (Py_ssize_t iAt = 0; iAt < iRead; ++iAt) {
+        iBytes += aItems[static_cast<std::size_t>(iAt)].sText.size() + 8;
+      }
+      tmpOut.Reserve(iBytes);
       Start<P>* pStart = nullptr;
       std::unique_ptr<Start<P>> pOwned;
       if constexpr (eOp != Op::kNorm) {

@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "hopwise/hopwise_c.h"
 #include "hopwise/path.h"
@@ -678,6 +679,10 @@ struct Win32Reading {
       return OtherMount(sPath.substr(0, nt::DriveLen(sPath, tmpRules)),
                         sStart.substr(0, nt::DriveLen(sStart, tmpRules)), tmpCtx);
     }
+    if (nt::IsVerbatim(sPath, tmpRules) || nt::IsVerbatim(sStart, tmpRules)) {
+      return RelByNames(sPath.substr(nt::DriveLen(sPath, tmpRules)), sPathKey.substr(iPathDrive),
+                        sStartKey.substr(iStartDrive), tmpOut);
+    }
     // Equal drives: the rest alone decides, on a stand-in drive.
     std::string sPathRest("C:\\");
     std::string sStartRest("C:\\");
@@ -697,6 +702,57 @@ struct Win32Reading {
       return iLen;
     }
     return WithNamesOf(tmpFolded.View(), sPath.substr(nt::DriveLen(sPath, tmpRules)), tmpOut);
+  }
+
+  // The names between separators ("\" alone), empty ones left out.
+  static std::vector<std::string_view> NamesOf(std::string_view sRest) {
+    std::vector<std::string_view> aNames;
+    for (std::size_t iAt = 0; iAt <= sRest.size();) {
+      std::size_t iEnd = sRest.find('\\', iAt);
+      iEnd = iEnd == std::string_view::npos ? sRest.size() : iEnd;
+      if (iEnd > iAt) {
+        aNames.push_back(sRest.substr(iAt, iEnd - iAt));
+      }
+      iAt = iEnd + 1;
+    }
+    return aNames;
+  }
+
+  // ntpath.relpath's own walk over the names, for paths that its normpath
+  // left as they are before 3.11 ("\\?\" and "\\.\": "." and ".." are
+  // names there): the names of the path's rest (sPathRest) after those it
+  // shares with the start's, compared by their keys (lowered where given),
+  // joined as ntpath.join joins them.
+  static std::ptrdiff_t RelByNames(std::string_view sPathRest, std::string_view sPathKey,
+                                   std::string_view sStartKey, Sink& tmpOut) {
+    const std::vector<std::string_view> aPath = NamesOf(sPathRest);
+    const std::vector<std::string_view> aPathKey = NamesOf(sPathKey);
+    const std::vector<std::string_view> aStartKey = NamesOf(sStartKey);
+    std::size_t iShared = 0;
+    while (iShared < aPathKey.size() && iShared < aStartKey.size() &&
+           nt::SameFolded(aPathKey[iShared], aStartKey[iShared])) {
+      ++iShared;
+    }
+    const std::size_t iMark = tmpOut.Size();
+    std::string sJoined;
+    auto fnJoin = [&sJoined](std::string_view sPart) {
+      if (!sPart.empty() && sPart[0] == '/') {
+        sJoined.clear();  // a rooted part starts the join again
+      } else if (!sJoined.empty() && !nt::IsSep(sJoined.back())) {
+        sJoined += '\\';
+      }
+      sJoined.append(sPart);
+    };
+    for (std::size_t iTmp = iShared; iTmp < aStartKey.size(); ++iTmp) {
+      fnJoin("..");
+    }
+    for (std::size_t iTmp = iShared; iTmp < aPath.size(); ++iTmp) {
+      fnJoin(aPath[iTmp]);
+    }
+    if (!tmpOut.Append(sJoined.empty() ? std::string_view(".") : std::string_view(sJoined))) {
+      return kNoMemory;
+    }
+    return static_cast<std::ptrdiff_t>(tmpOut.Size() - iMark);
   }
 
   // sFolded's climb, then as many names from the end of sNames as
