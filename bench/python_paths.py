@@ -256,9 +256,9 @@ def extra_rows(label, ours, peer, real):
         ("%s hopwise abspath, relative, no start" % label,
          lambda order, groups: singles(ours.abspath, relative(order)), None),
         ("%s hopwise relpath per call (the floor of batches of 10)" % label,
-         lambda order, groups: looped(ours.relpath, of_ten(order)), None),
+         lambda order, groups: looped(ours.relpath, of_ten(order)), 1),
         ("%s hopwise relpath_many, batches of 10" % label,
-         lambda order, groups: batched(ours.relpath_many, of_ten(order)), 1),
+         lambda order, groups: batched(ours.relpath_many, of_ten(order)), None),
     ]
     if real:
         rows += [
@@ -348,12 +348,11 @@ def main():
         ratios.append(("%s abspath per call" % label, medians[names[7]] / medians[names[8]], 5))
         for index, name in enumerate(names):
             if goals.get(name) is not None:
-                ratios.append((name[len(label) + 1:].split(",")[-1].strip() + " (%s %s)" % (
-                    label, names[index + 1].split(" ", 2)[2]), medians[name] / medians[
-                        names[index + 1]], goals[name]))
+                ratios.append((names[index + 1].replace(" hopwise", ""),
+                               medians[name] / medians[names[index + 1]], goals[name]))
     print()
     for name, ratio, goal in ratios:
-        print("%-66s %6.1f times os.path's speed (goal %d): %s"
+        print("%-66s %6.1f times as fast (goal %d): %s"
               % (name, ratio, goal, "met" if ratio >= goal else "NOT MET"))
     if args.busy_paths:
         alone, busy = busy_ratio(args.busy_paths, args.repetitions)

@@ -29,6 +29,7 @@
 
 #include "hopwise/version.h"
 #include "reading.h"
+#include "start.h"
 
 #if PY_VERSION_HEX < 0x03090000 && !defined(_WIN32)
 // Before 3.9 PyMODINIT_FUNC does not make the symbol visible.
