@@ -88,6 +88,26 @@ struct Item {
   }
 };
 
+// The str macros of Python before 3.11 cast as C does: the casts are
+// theirs, kept out of the warnings here.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#endif
+bool StrReady(PyObject* poStr) {
+#if PY_VERSION_HEX < 0x030C0000
+  return PyUnicode_READY(poStr) == 0;
+#else
+  (void)poStr;
+  return true;
+#endif
+}
+bool StrIsAscii(PyObject* poStr) { return PyUnicode_IS_ASCII(poStr); }
+void* StrData(PyObject* poStr) { return PyUnicode_DATA(poStr); }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 // os.fspath(poArg), a str encoded as os.fsencode does; false with an
 // exception set.
 bool ReadPath(PyObject* poArg, Item& tmpItem) {
@@ -102,15 +122,13 @@ bool ReadPath(PyObject* poArg, Item& tmpItem) {
     return true;
   }
   tmpItem.bStr = true;
-#if PY_VERSION_HEX < 0x030C0000
-  if (PyUnicode_READY(poPath) < 0) {
+  if (!StrReady(poPath)) {
     Py_DECREF(poPath);
     return false;
   }
-#endif
-  if (PyUnicode_IS_ASCII(poPath)) {
+  if (StrIsAscii(poPath)) {
     tmpItem.poHeld = poPath;
-    tmpItem.sText = {static_cast<const char*>(PyUnicode_DATA(poPath)),
+    tmpItem.sText = {static_cast<const char*>(StrData(poPath)),
                      static_cast<std::size_t>(PyUnicode_GET_LENGTH(poPath))};
     return true;
   }
@@ -167,7 +185,7 @@ PyObject* MakePath(std::string_view sBytes, bool bStr) {
   if (hp::IsAscii(sBytes)) {
     PyObject* poStr = PyUnicode_New(iLen, 127);
     if (poStr != nullptr) {
-      std::memcpy(PyUnicode_DATA(poStr), sBytes.data(), sBytes.size());
+      std::memcpy(StrData(poStr), sBytes.data(), sBytes.size());
     }
     return poStr;
   }
