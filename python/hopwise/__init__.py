@@ -31,5 +31,6 @@ normpath = _host.normpath
 abspath = _host.abspath
 relpath_many = _host.relpath_many
 abspath_many = _host.abspath_many
+normpath_many = _host.normpath_many
 
-__all__ = ["relpath", "normpath", "abspath", "relpath_many", "abspath_many", "posix", "win32"]
+__all__ = ["relpath", "normpath", "abspath", "relpath_many", "abspath_many", "normpath_many", "posix", "win32"]
