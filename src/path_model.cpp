@@ -151,6 +151,9 @@ struct Plan {
   // The runs known to need no resolving, one bit each; a run not marked
   // is resolved.
   unsigned iPlainRuns = 0;
+  // Of a run not marked plain: from a name that starts at or after this
+  // offset on, the run is known plain (its length when nothing is known).
+  std::size_t aiPlainFrom[2] = {0, 0};
 };
 
 // The components of sPath from iFrom, without the separators at its end:
@@ -240,6 +243,7 @@ inline bool RunIsPlain(const Plan& tmpPlan, int iRun) {
 // Records what is known of a run's plainness.
 inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
   tmpPlan.iPlainRuns = (tmpPlan.iPlainRuns & ~(1U << iRun)) | (bPlain ? 1U << iRun : 0U);
+  tmpPlan.aiPlainFrom[iRun] = bPlain ? 0 : tmpPlan.atRuns[iRun].iLen;
 }
 
 // What one walk over a whole input (a path or a base) found that
@@ -292,10 +296,37 @@ bool IsPlainRunOf(const Scanned& tmpScan, Text tmpRun) {
   return !(R::IsSep(cNext) || (cNext == '.' && R::IsSep(cAfter)));
 }
 
+// Where a run of a scanned input is plain from (Plan::aiPlainFrom): past
+// its last "." or ".." and its last separator run. A name that begins
+// there is no "." or "..": the scan found every one that follows a
+// separator. Win32 text with a "/" is not known plain anywhere.
+template <class P>
+std::size_t PlainFromOf(const Scanned& tmpScan, Text tmpRun) {
+  if (tmpScan.bOtherSep) {
+    return tmpRun.iLen;
+  }
+  const auto iFrom = static_cast<std::size_t>(tmpRun.pc - tmpScan.pcText);
+  const std::size_t iDoubled = tmpScan.iLastDoubled > 0 ? tmpScan.iLastDoubled + 1 : 0;
+  const std::size_t iNoise = tmpScan.iLastDot > iDoubled ? tmpScan.iLastDot : iDoubled;
+  if (iNoise <= iFrom) {
+    return 0;
+  }
+  return iNoise - iFrom < tmpRun.iLen ? iNoise - iFrom : tmpRun.iLen;
+}
+
+// What a scan tells of a plan's run: plain, or plain from where.
+template <class P>
+void MarkRun(Plan& tmpPlan, int iRun, const Scanned& tmpScan) {
+  KnowRun(tmpPlan, iRun, IsPlainRunOf<P>(tmpScan, tmpPlan.atRuns[iRun]));
+  if (!RunIsPlain(tmpPlan, iRun)) {
+    tmpPlan.aiPlainFrom[iRun] = PlainFromOf<P>(tmpScan, tmpPlan.atRuns[iRun]);
+  }
+}
+
 // The last run of a plan is the path's.
 template <class P>
 void MarkPathRun(Plan& tmpPlan, const Scanned& tmpPath) {
-  KnowRun(tmpPlan, tmpPlan.iRuns - 1, IsPlainRunOf<P>(tmpPath, tmpPlan.atRuns[tmpPlan.iRuns - 1]));
+  MarkRun<P>(tmpPlan, tmpPlan.iRuns - 1, tmpPath);
 }
 
 // A plan resolved: which components survive the ".." after them, and how
@@ -502,6 +533,175 @@ void Emit(const Resolved<P>& tmpResolved, Sink& tmpSink) {
 template <class P>
 std::ptrdiff_t Write(const Resolved<P>& tmpResolved, char* pcOut, std::size_t iOutSize) {
   return Written(pcOut, iOutSize, [&](Sink& tmpSink) { Emit<P>(tmpResolved, tmpSink); });
+}
+
+// The separators of a run, found a block at a time: each block's are one
+// mask, so that a run's names cost a load per block, not a search each.
+template <class P>
+class Separators {
+  using Block = block::ActiveBlock;
+  using Mask = typename Block::Mask;
+
+ public:
+  Separators(const char* pcRun, std::size_t iLen) : tmpText(pcRun, iLen) {}
+  // The first separator at or after iFrom (which only grows from call to
+  // call, and is before the end), or the end.
+  std::size_t Next(std::size_t iFrom) {
+    if (!bLoaded || iFrom >= iPos + Block::kWidth) {
+      Load(iFrom);
+    }
+    for (;;) {
+      const Mask tmpHits = tmpSeps & Mask::From(iFrom - iPos);
+      if (tmpHits) {
+        return iPos + tmpHits.Lowest();
+      }
+      Load(iPos + Block::kWidth);
+      iFrom = iPos;
+    }
+  }
+
+ private:
+  void Load(std::size_t iAt) {
+    const Block tmpBlock = tmpText.BlockAt(static_cast<std::ptrdiff_t>(iAt));
+    // The text holds no NUL byte: the first is its end.
+    auto tmpLanes = tmpBlock.Eq(Rules<P>::kSep) | tmpBlock.Eq('\0');
+    if constexpr (Rules<P>::kDrives) {
+      tmpLanes = tmpLanes | tmpBlock.Eq('/');
+    }
+    tmpSeps = tmpLanes.Bits();
+    iPos = iAt;
+    bLoaded = true;
+  }
+  block::Text<Block> tmpText;
+  std::size_t iPos = 0;
+  Mask tmpSeps{};
+  bool bLoaded = false;
+};
+
+// Room for any result of a plan, and its terminator: its prefix, each run
+// with a separator, and ".\" (ReadsAsDrive).
+inline std::size_t DirectBound(const Plan& tmpPlan) {
+  std::size_t iBound = tmpPlan.tmpDrive.iLen + 1 + 2 + 1;
+  for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
+    iBound += tmpPlan.atRuns[iRun].iLen + 1;
+  }
+  return iBound;
+}
+
+// Emit's result written in one forward pass, into an output apart from the
+// inputs with DirectBound's room: each name is read once and copied where
+// it goes (names a single separator apart, and a run's plain end, in one
+// copy), and a ".." takes back the name written last. Bytes past the
+// result's terminator may be written over.
+template <class P>
+std::ptrdiff_t WriteDirect(const Plan& tmpPlan, char* pcOut) {
+  using R = Rules<P>;
+  std::size_t iW = 0;
+  for (std::size_t iTmp = 0; iTmp < tmpPlan.tmpDrive.iLen; ++iTmp) {
+    const char cByte = tmpPlan.tmpDrive.pc[iTmp];
+    pcOut[iW++] = R::IsSep(cByte) ? R::kSep : cByte;
+  }
+  if (tmpPlan.bRoot) {
+    pcOut[iW++] = R::kSep;
+  }
+  // Names after the prefix are separated; those after iFloor (past the
+  // kept "..") can be taken back; bDot: ".\" begins the result.
+  const std::size_t iPrefix = iW;
+  std::size_t iFloor = iW;
+  bool bDot = false;
+  for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
+    const char* pc = tmpPlan.atRuns[iRun].pc;
+    const std::size_t iLen = tmpPlan.atRuns[iRun].iLen;
+    const std::size_t iPlainFrom = RunIsPlain(tmpPlan, iRun) ? 0 : tmpPlan.aiPlainFrom[iRun];
+    // The names read but not yet copied: [iSpanFrom, iSpanTo) of the run,
+    // one separator between each two.
+    std::size_t iSpanFrom = 0;
+    std::size_t iSpanTo = 0;
+    auto fnFlush = [&] {
+      if (iSpanTo == iSpanFrom) {
+        return;
+      }
+      if (iW > iPrefix) {
+        pcOut[iW++] = R::kSep;
+      } else if (iW == 0 && ReadsAsDrive<P>(pc + iSpanFrom, iSpanTo - iSpanFrom)) {
+        pcOut[iW++] = '.';
+        pcOut[iW++] = R::kSep;
+        bDot = true;
+      }
+      std::memcpy(pcOut + iW, pc + iSpanFrom, iSpanTo - iSpanFrom);
+      iW += iSpanTo - iSpanFrom;
+      iSpanFrom = iSpanTo;
+    };
+    Separators<P> tmpSeps(pc, iLen);
+    std::size_t iAt = 0;
+    while (iAt < iLen) {
+      if (R::IsSep(pc[iAt])) {
+        ++iAt;
+        continue;
+      }
+      const std::size_t iEnd = tmpSeps.Next(iAt);
+      if (pc[iAt] == '.' && (iEnd == iAt + 1 || (iEnd == iAt + 2 && pc[iAt + 1] == '.'))) {
+        fnFlush();
+        if (iEnd == iAt + 1) {
+          // ".": nothing.
+        } else if (iW > iFloor) {
+          // The name written last goes, with the separator before it.
+          std::size_t iBack = iW;
+          while (iBack > iFloor && pcOut[iBack - 1] != R::kSep) {
+            --iBack;
+          }
+          iW = iBack > iFloor ? iBack - 1 : iFloor;
+          if (bDot && iW == 1) {
+            iW = 0;
+            bDot = false;
+          }
+        } else if (!tmpPlan.bStops) {
+          if (iW > iPrefix) {
+            pcOut[iW++] = R::kSep;
+          }
+          pcOut[iW++] = '.';
+          pcOut[iW++] = '.';
+          iFloor = iW;
+        }
+        iAt = iEnd;
+        continue;
+      }
+      // A name; from iPlainFrom on, the rest of the run is names.
+      const std::size_t iTo = iAt >= iPlainFrom ? iLen : iEnd;
+      if (iSpanTo == iSpanFrom || iSpanTo + 1 != iAt || pc[iSpanTo] != R::kSep) {
+        fnFlush();
+        iSpanFrom = iAt;
+      }
+      iSpanTo = iTo;
+      iAt = iTo;
+    }
+    fnFlush();
+  }
+  if (iW == 0) {
+    pcOut[iW++] = '.';
+  }
+  pcOut[iW] = '\0';
+  return static_cast<std::ptrdiff_t>(iW);
+}
+
+// The plan's result measured by writing it twice, for outputs too small for
+// WriteDirect; out of line, so that its marks take no stack from the others.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t
+WriteMeasured(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize) {
+  return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
+}
+
+// A plan's result in an output apart from its inputs.
+template <class P>
+std::ptrdiff_t WritePlan(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize) {
+  if (iOutSize >= DirectBound(tmpPlan)) {
+    return WriteDirect<P>(tmpPlan, pcOut);
+  }
+  return WriteMeasured<P>(tmpPlan, pcOut, iOutSize);
 }
 
 // The plan of sPath resolved against a base already known to be absolute
@@ -876,7 +1076,7 @@ std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
                      pcOut, iOutSize, iJoined)) {
     return iJoined;
   }
-  return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
+  return WritePlan<P>(tmpPlan, pcOut, iOutSize);
 }
 
 // The common cases of both conversions, decided before any plan is made:
@@ -1014,7 +1214,11 @@ std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSi
     return Resolved<P>(tmpPlan);
   };
   if (iOutSize == 0 || !Overlaps(pcOut, iOutSize, sPath)) {
-    return Write<P>(fnResolve(sPath), pcOut, iOutSize);
+    // The path may be a copy of the one scanned.
+    tmpScan.pcText = sPath.data();
+    Plan tmpPlan = PlanOf<P>(sPath, ReadHead<P>(sPath));
+    MarkPathRun<P>(tmpPlan, tmpScan);
+    return WritePlan<P>(tmpPlan, pcOut, iOutSize);
   }
   // In place, or into a buffer before the input: each name is written at or
   // before the place it is read from, after that place is read. Not so the
