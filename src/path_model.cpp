@@ -883,6 +883,12 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
   if (iLen >= iOutSize) {
     return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
   }
+  // The rest of the path first, as it may lie in the output (resolved
+  // there by ResolvedRelative): the steps up are written after it is moved.
+  const std::size_t iHead = (bDot ? 2 : 0) + iUp * 3;
+  if (iTail > 0) {
+    std::memmove(pcOut + iHead, tmpPath.pc + iPathRest, iTail);
+  }
   char* pc = pcOut;
   if (bDot) {
     *pc++ = '.';
@@ -894,15 +900,10 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
     pc[2] = R::kSep;
     pc += 3;
   }
-  if (iTail > 0) {
-    std::memmove(pc, tmpPath.pc + iPathRest, iTail);
-    pc += iTail;
-  } else if (iUp > 0) {
-    --pc;
-  } else {
-    *pc++ = '.';
+  if (iTail == 0 && iUp == 0) {
+    pcOut[0] = '.';
   }
-  *pc = '\0';
+  pcOut[iLen] = '\0';
   return static_cast<std::ptrdiff_t>(iLen);
 }
 
@@ -943,6 +944,49 @@ std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpB
     }
     tmpNames.Finish();
   });
+}
+
+// The out-of-line WriteRelative, for outputs too small for ResolvedRelative.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t
+WriteRelativeMeasured(const Plan& tmpPath, const Plan& tmpBase, char* pcOut, std::size_t iOutSize) {
+  return WriteRelative<P>(Resolved<P>(tmpPath), Resolved<P>(tmpBase), pcOut, iOutSize);
+}
+
+// The run of a plan that needs no resolving (one plain run), or the plan
+// resolved by WriteDirect at pcAt, without its prefix; pcAt needs
+// DirectBound's room when the plan is resolved.
+template <class P>
+Text ResolvedRun(const Plan& tmpPlan, char* pcAt) {
+  if (tmpPlan.iRuns == 1 && RunIsPlain(tmpPlan, 0)) {
+    return tmpPlan.atRuns[0];
+  }
+  const auto iLen = static_cast<std::size_t>(WriteDirect<P>(tmpPlan, pcAt));
+  const std::size_t iPrefix = tmpPlan.tmpDrive.iLen + (tmpPlan.bRoot ? 1 : 0);
+  return {pcAt + iPrefix, iLen - iPrefix};
+}
+
+// Relative of rooted plans on the same drive: each that needs it resolved
+// in one forward pass into the output (the path first, the base after it),
+// then the two compared as plain runs a word at a time. False when the
+// output has no room for both.
+template <class P>
+bool ResolvedRelative(const Plan& tmpPath, const Plan& tmpBase, char* pcOut, std::size_t iOutSize,
+                      std::ptrdiff_t& iResult) {
+  const bool bPathPlain = tmpPath.iRuns == 1 && RunIsPlain(tmpPath, 0);
+  const std::size_t iPathRoom = bPathPlain ? 0 : DirectBound(tmpPath);
+  if (iOutSize < iPathRoom + DirectBound(tmpBase)) {
+    return false;
+  }
+  const Text tmpPathRun = ResolvedRun<P>(tmpPath, pcOut);
+  // A resolved path ends its run in the output, with its terminator.
+  char* pcBaseAt = bPathPlain ? pcOut : pcOut + (tmpPathRun.pc - pcOut) + tmpPathRun.iLen + 1;
+  const Text tmpBaseRun = ResolvedRun<P>(tmpBase, pcBaseAt);
+  iResult = WritePlainRelative<P>(tmpPathRun, tmpBaseRun, pcOut, iOutSize);
+  return true;
 }
 
 // The checks every conversion against a base makes, in the documented
@@ -1011,7 +1055,11 @@ std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
   if (tmpPathPlan.iRuns == 1 && RunIsPlain(tmpPathPlan, 0) && RunIsPlain(tmpBasePlan, 0)) {
     return WritePlainRelative<P>(tmpPathPlan.atRuns[0], tmpBasePlan.atRuns[0], pcOut, iOutSize);
   }
-  return WriteRelative<P>(Resolved<P>(tmpPathPlan), Resolved<P>(tmpBasePlan), pcOut, iOutSize);
+  std::ptrdiff_t iResolved = 0;
+  if (ResolvedRelative<P>(tmpPathPlan, tmpBasePlan, pcOut, iOutSize, iResolved)) {
+    return iResolved;
+  }
+  return WriteRelativeMeasured<P>(tmpPathPlan, tmpBasePlan, pcOut, iOutSize);
 }
 
 // Absolute of a plain base (tmpBase, after tmpDrive and its root) and a
