@@ -152,8 +152,8 @@ struct Plan {
   // is resolved.
   unsigned iPlainRuns = 0;
   // Of a run not marked plain: from a name that starts at or after this
-  // offset on, the run is known plain (its length when nothing is known).
-  std::size_t aiPlainFrom[2] = {0, 0};
+  // offset on, the run is known plain (past its end when nothing is known).
+  std::size_t aiPlainFrom[2] = {~std::size_t{0}, ~std::size_t{0}};
 };
 
 // The components of sPath from iFrom, without the separators at its end:
@@ -578,6 +578,26 @@ class Separators {
   bool bLoaded = false;
 };
 
+// Where the last separator of pcText in [iFrom, iTo) is, or iFrom: a block
+// at a time back from iTo while whole blocks fit, then a byte at a time.
+template <class P>
+std::size_t LastSeparator(const char* pcText, std::size_t iFrom, std::size_t iTo) {
+  using Block = block::ActiveBlock;
+  while (iTo >= iFrom + Block::kWidth) {
+    const auto tmpSeps = Block(pcText + iTo - Block::kWidth).Eq(Rules<P>::kSep).Bits();
+    if (tmpSeps) {
+      return iTo - Block::kWidth + tmpSeps.Highest();
+    }
+    iTo -= Block::kWidth;
+  }
+  while (iTo > iFrom) {
+    if (pcText[--iTo] == Rules<P>::kSep) {
+      return iTo;
+    }
+  }
+  return iFrom;
+}
+
 // Room for any result of a plan, and its terminator: its prefix, each run
 // with a separator, and ".\" (ReadsAsDrive).
 inline std::size_t DirectBound(const Plan& tmpPlan) {
@@ -612,7 +632,7 @@ std::ptrdiff_t WriteDirect(const Plan& tmpPlan, char* pcOut) {
   for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
     const char* pc = tmpPlan.atRuns[iRun].pc;
     const std::size_t iLen = tmpPlan.atRuns[iRun].iLen;
-    const std::size_t iPlainFrom = RunIsPlain(tmpPlan, iRun) ? 0 : tmpPlan.aiPlainFrom[iRun];
+    const std::size_t iPlainFrom = tmpPlan.aiPlainFrom[iRun];
     // The names read but not yet copied: [iSpanFrom, iSpanTo) of the run,
     // one separator between each two.
     std::size_t iSpanFrom = 0;
@@ -632,6 +652,12 @@ std::ptrdiff_t WriteDirect(const Plan& tmpPlan, char* pcOut) {
       iW += iSpanTo - iSpanFrom;
       iSpanFrom = iSpanTo;
     };
+    if (RunIsPlain(tmpPlan, iRun)) {
+      // Known plain, its first name too: one copy.
+      iSpanTo = iLen;
+      fnFlush();
+      continue;
+    }
     Separators<P> tmpSeps(pc, iLen);
     std::size_t iAt = 0;
     while (iAt < iLen) {
@@ -646,11 +672,7 @@ std::ptrdiff_t WriteDirect(const Plan& tmpPlan, char* pcOut) {
           // ".": nothing.
         } else if (iW > iFloor) {
           // The name written last goes, with the separator before it.
-          std::size_t iBack = iW;
-          while (iBack > iFloor && pcOut[iBack - 1] != R::kSep) {
-            --iBack;
-          }
-          iW = iBack > iFloor ? iBack - 1 : iFloor;
+          iW = LastSeparator<P>(pcOut, iFloor, iW);
           if (bDot && iW == 1) {
             iW = 0;
             bDot = false;
@@ -1199,16 +1221,31 @@ std::ptrdiff_t ConvertOnBase(std::string_view sPath, std::string_view sBase, cha
 }
 
 // The same against a prepared base: normalised, so plain, with the status
-// iStatus.
+// iStatus and the head tmpBase.
 template <class P, bool bRelative>
 std::ptrdiff_t ConvertOnPrepared(std::string_view sPath, std::ptrdiff_t iStatus,
-                                 std::string_view sBase, char* pcOut, std::size_t iOutSize) {
+                                 std::string_view sBase, const Head& tmpBase, char* pcOut,
+                                 std::size_t iOutSize) {
   Scanned tmpScan;
   const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, bRelative, tmpScan);
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Convert<P, bRelative>(sPath, sBase, ReadHead<P>(sBase), true, tmpScan, pcOut, iOutSize);
+  return Convert<P, bRelative>(sPath, sBase, tmpBase, true, tmpScan, pcOut, iOutSize);
+}
+
+// The head of a prepared base, kept as the bytes of its drive and root: a
+// usable base is rooted, and on a share when its drive begins with two
+// separators.
+template <class P>
+Head PreparedHead(std::string_view sBase, std::size_t iDrive, std::size_t iRoot) {
+  Head tmpHead;
+  tmpHead.iDrive = iDrive;
+  tmpHead.bUnc = iDrive >= 2 && Rules<P>::IsSep(sBase[0]) && Rules<P>::IsSep(sBase[1]);
+  tmpHead.bShare = tmpHead.bUnc;
+  tmpHead.bRoot = iRoot > iDrive;
+  tmpHead.iRest = iRoot;
+  return tmpHead;
 }
 
 }  // namespace
@@ -1306,27 +1343,30 @@ NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
   }
   Plan tmpPlan = PlanOf<P>(sBase, tmpHead);
   KnowRun(tmpPlan, 0, bPlain);
-  const Resolved<P> tmpResolved(tmpPlan);
-  iLen = static_cast<std::size_t>(Write<P>(tmpResolved, acBase, sizeof acBase));
+  iLen = static_cast<std::size_t>(WritePlan<P>(tmpPlan, acBase, sizeof acBase));
   iDrive = tmpHead.iDrive;
   iRoot = iDrive + (tmpHead.bRoot ? 1 : 0);
-  typename Resolved<P>::Walk tmpWalk(tmpResolved);
-  Text tmpName;
-  while (tmpWalk.Next(tmpName)) {
-    ++iComponents;
+  // The names after the root, a single separator apart.
+  if (iLen > iRoot) {
+    iComponents = 1;
+    for (std::size_t iTmp = iRoot; iTmp < iLen; ++iTmp) {
+      iComponents += acBase[iTmp] == Rules<P>::kSep ? 1 : 0;
+    }
   }
 }
 
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Relative(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  return ConvertOnPrepared<P, true>(sPath, iStatus, View(), pcOut, iOutSize);
+  return ConvertOnPrepared<P, true>(sPath, iStatus, View(), PreparedHead<P>(View(), iDrive, iRoot),
+                                    pcOut, iOutSize);
 }
 
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  return ConvertOnPrepared<P, false>(sPath, iStatus, View(), pcOut, iOutSize);
+  return ConvertOnPrepared<P, false>(sPath, iStatus, View(), PreparedHead<P>(View(), iDrive, iRoot),
+                                     pcOut, iOutSize);
 }
 
 #define HOPWISE_INSTANTIATE_NORMAL(P)                                                  \
