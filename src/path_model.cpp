@@ -614,7 +614,11 @@ inline std::size_t DirectBound(const Plan& tmpPlan) {
 // copy), and a ".." takes back the name written last. Bytes past the
 // result's terminator may be written over.
 template <class P>
-std::ptrdiff_t WriteDirect(const Plan& tmpPlan, char* pcOut) {
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t
+WriteDirect(const Plan& tmpPlan, char* pcOut) {
   using R = Rules<P>;
   std::size_t iW = 0;
   for (std::size_t iTmp = 0; iTmp < tmpPlan.tmpDrive.iLen; ++iTmp) {
@@ -1282,15 +1286,20 @@ bool IsAbsolute(std::string_view sPath) noexcept {
   return HasRoot<P>(ReadHead<P>(sPath));
 }
 
+namespace {
+
+// Normalize into an output that overlaps its input; out of line, so that
+// its marks take no stack from the other calls.
+// In place, or into a buffer before the input: each name is written at or
+// before the place it is read from, after that place is read. Not so the
+// ".." kept at the front, which are written before the names are read
+// again, over names not read yet: such a result is made from a copy.
 template <class P>
-std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSize) noexcept {
-  Scanned tmpScan;
-  if (sPath.size() >= P::kNormalCapacity) {
-    return Reject(pcOut, iOutSize, kInputTooLong);
-  }
-  if (!ScanInput<P>(sPath, tmpScan)) {
-    return Reject(pcOut, iOutSize, kInputHasNul);
-  }
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t
+NormalizeOverlapping(std::string_view sPath, Scanned tmpScan, char* pcOut, std::size_t iOutSize) {
   auto fnResolve = [&tmpScan](std::string_view sIn) {
     // The path may be a copy of the one scanned.
     tmpScan.pcText = sIn.data();
@@ -1298,17 +1307,6 @@ std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSi
     MarkPathRun<P>(tmpPlan, tmpScan);
     return Resolved<P>(tmpPlan);
   };
-  if (iOutSize == 0 || !Overlaps(pcOut, iOutSize, sPath)) {
-    // The path may be a copy of the one scanned.
-    tmpScan.pcText = sPath.data();
-    Plan tmpPlan = PlanOf<P>(sPath, ReadHead<P>(sPath));
-    MarkPathRun<P>(tmpPlan, tmpScan);
-    return WritePlan<P>(tmpPlan, pcOut, iOutSize);
-  }
-  // In place, or into a buffer before the input: each name is written at or
-  // before the place it is read from, after that place is read. Not so the
-  // ".." kept at the front, which are written before the names are read
-  // again, over names not read yet: such a result is made from a copy.
   if (pcOut <= sPath.data()) {
     const Resolved<P> tmpResolved = fnResolve(sPath);
     if (tmpResolved.Parents() == 0) {
@@ -1318,6 +1316,25 @@ std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSi
   return WithCopies<P>(sPath, {}, pcOut, iOutSize, [&](std::string_view sIn, std::string_view) {
     return Write<P>(fnResolve(sIn), pcOut, iOutSize);
   });
+}
+
+}  // namespace
+
+template <class P>
+std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSize) noexcept {
+  Scanned tmpScan;
+  if (sPath.size() >= P::kNormalCapacity) {
+    return Reject(pcOut, iOutSize, kInputTooLong);
+  }
+  if (!ScanInput<P>(sPath, tmpScan)) {
+    return Reject(pcOut, iOutSize, kInputHasNul);
+  }
+  if (iOutSize > 0 && Overlaps(pcOut, iOutSize, sPath)) {
+    return NormalizeOverlapping<P>(sPath, tmpScan, pcOut, iOutSize);
+  }
+  Plan tmpPlan = PlanOf<P>(sPath, ReadHead<P>(sPath));
+  MarkPathRun<P>(tmpPlan, tmpScan);
+  return WritePlan<P>(tmpPlan, pcOut, iOutSize);
 }
 
 template <class P>
