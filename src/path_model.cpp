@@ -1004,7 +1004,10 @@ bool ResolvedRelative(const Plan& tmpPath, const Plan& tmpBase, char* pcOut, std
                       std::ptrdiff_t& iResult) {
   const bool bPathPlain = tmpPath.iRuns == 1 && RunIsPlain(tmpPath, 0);
   const std::size_t iPathRoom = bPathPlain ? 0 : DirectBound(tmpPath);
-  if (iOutSize < iPathRoom + DirectBound(tmpBase)) {
+  // Room for both, and for any result (a step up of 3 bytes for each name
+  // of the base, of 2 bytes at least), so that no result made here is
+  // too long for the output after the resolved texts were written to it.
+  if (iOutSize < iPathRoom + 2 * DirectBound(tmpBase) + DirectBound(tmpPath)) {
     return false;
   }
   const Text tmpPathRun = ResolvedRun<P>(tmpPath, pcOut);
