@@ -296,6 +296,15 @@ bool IsPlainRunOf(const Scanned& tmpScan, Text tmpRun) {
   return !(R::IsSep(cNext) || (cNext == '.' && R::IsSep(cAfter)));
 }
 
+// What CheckBase told of a base's run: plain (iNoise 0), or plain from
+// iNoise on.
+inline void KnowBaseRun(Plan& tmpPlan, int iRun, std::size_t iNoise) {
+  KnowRun(tmpPlan, iRun, iNoise == 0);
+  if (iNoise != 0) {
+    tmpPlan.aiPlainFrom[iRun] = iNoise;
+  }
+}
+
 // Where a run of a scanned input is plain from (Plan::aiPlainFrom): past
 // its last "." or ".." and its last separator run. A name that begins
 // there is no "." or "..": the scan found every one that follows a
@@ -735,7 +744,7 @@ std::ptrdiff_t WritePlan(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize)
 // why the result has no root.
 template <class P>
 std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::string_view sBase,
-                          const Head& tmpBase, bool bBasePlain, Plan& tmpPlan) {
+                          const Head& tmpBase, std::size_t iBaseNoise, Plan& tmpPlan) {
   using R = Rules<P>;
   if (tmpPath.bRoot && (tmpPath.iDrive > 0 || !R::kDrives)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
@@ -758,7 +767,7 @@ std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::stri
     return kDriveRelative;
   }
   tmpPlan = PlanOf<P>(sBase, tmpBase);
-  KnowRun(tmpPlan, 0, bBasePlain);
+  KnowBaseRun(tmpPlan, 0, iBaseNoise);
   if (tmpPath.iDrive > 0) {
     // The same drive written in another case: written as the path has it.
     tmpPlan.tmpDrive = tmpPathDrive;
@@ -1032,9 +1041,11 @@ std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, Scanned& tmpSca
   return ScanInput<P>(sPath, tmpScan) ? 0 : kInputHasNul;
 }
 
+// The base's run is told by iNoise: 0 when it is plain, else where in it
+// it is plain from (PlainFromOf, 1 at least).
 template <class P>
-std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
-  bPlain = false;
+std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, std::size_t& iNoise) {
+  iNoise = ~std::size_t{0};
   if (sBase.size() >= P::kNormalCapacity) {
     return kInputTooLong;
   }
@@ -1043,7 +1054,13 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
     return kInputHasNul;
   }
   tmpBase = ReadHead<P>(sBase);
-  bPlain = IsPlainRunOf<P>(tmpScan, RunFrom<P>(sBase, tmpBase.iRest));
+  const Text tmpRun = RunFrom<P>(sBase, tmpBase.iRest);
+  if (IsPlainRunOf<P>(tmpScan, tmpRun)) {
+    iNoise = 0;
+  } else {
+    const std::size_t iFrom = PlainFromOf<P>(tmpScan, tmpRun);
+    iNoise = iFrom > 0 ? iFrom : 1;
+  }
   return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
 
@@ -1051,7 +1068,7 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
 // root; "\x" and "D:x" on the base's drive are joined to the base.
 template <class P>
 std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
-                                bool bBasePlain, Plan& tmpPlan) {
+                                std::size_t iBaseNoise, Plan& tmpPlan) {
   const Head tmpPath = ReadHead<P>(sPath);
   if (HasRoot<P>(tmpPath)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
@@ -1060,24 +1077,24 @@ std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, 
   if (tmpPath.iDrive == 0 && !tmpPath.bRoot) {
     return kNotAbsolute;
   }
-  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, bBasePlain, tmpPlan);
+  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, iBaseNoise, tmpPlan);
 }
 
 template <class P>
 std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, bool bBasePlain, Scanned tmpScan,
+                               const Head& tmpBaseHead, std::size_t iBaseNoise, Scanned tmpScan,
                                char* pcOut, std::size_t iOutSize) {
   // The path may be a copy of the one scanned.
   tmpScan.pcText = sPath.data();
   Plan tmpPathPlan;
   const std::ptrdiff_t iPlanned =
-      PlanRelativePath<P>(sPath, sBase, tmpBaseHead, bBasePlain, tmpPathPlan);
+      PlanRelativePath<P>(sPath, sBase, tmpBaseHead, iBaseNoise, tmpPathPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
   MarkPathRun<P>(tmpPathPlan, tmpScan);
   Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
-  KnowRun(tmpBasePlan, 0, bBasePlain);
+  KnowBaseRun(tmpBasePlan, 0, iBaseNoise);
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
     return Reject(pcOut, iOutSize, kDifferentRoots);
   }
@@ -1135,13 +1152,13 @@ bool JoinParents(Text tmpDrive, bool bRoot, Text tmpBase, Text tmpPath, const Sc
 
 template <class P>
 std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, bool bBasePlain, Scanned tmpScan,
+                               const Head& tmpBaseHead, std::size_t iBaseNoise, Scanned tmpScan,
                                char* pcOut, std::size_t iOutSize) {
   // The path may be a copy of the one scanned.
   tmpScan.pcText = sPath.data();
   Plan tmpPlan;
   const std::ptrdiff_t iPlanned =
-      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, bBasePlain, tmpPlan);
+      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, iBaseNoise, tmpPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
@@ -1195,9 +1212,10 @@ bool PlainAbsolute(std::string_view sPath, const Scanned& tmpScan, std::string_v
 // that share bytes with the output.
 template <class P, bool bRelative>
 std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
-                       bool bBasePlain, const Scanned& tmpScan, char* pcOut, std::size_t iOutSize) {
+                       std::size_t iBaseNoise, const Scanned& tmpScan, char* pcOut,
+                       std::size_t iOutSize) {
   std::ptrdiff_t iPlain = 0;
-  if (bBasePlain &&
+  if (iBaseNoise == 0 &&
       (bRelative ? PlainRelative<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain)
                  : PlainAbsolute<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain))) {
     return iPlain;
@@ -1205,8 +1223,8 @@ std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, const Hea
   return Guarded<P>(
       sPath, sBase, pcOut, iOutSize, [&](std::string_view sIn, std::string_view sFrom) {
         return bRelative
-                   ? RelativeChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize)
-                   : AbsoluteChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize);
+                   ? RelativeChecked<P>(sIn, sFrom, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize)
+                   : AbsoluteChecked<P>(sIn, sFrom, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize);
       });
 }
 
@@ -1216,15 +1234,15 @@ std::ptrdiff_t ConvertOnBase(std::string_view sPath, std::string_view sBase, cha
                              std::size_t iOutSize) {
   Head tmpBase;
   Scanned tmpScan;
-  bool bBasePlain = false;
-  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
+  std::size_t iBaseNoise = 0;
+  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, iBaseNoise);
   if (iCheck == 0) {
     iCheck = CheckPath<P>(sPath, bRelative, tmpScan);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Convert<P, bRelative>(sPath, sBase, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize);
+  return Convert<P, bRelative>(sPath, sBase, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize);
 }
 
 // The same against a prepared base: normalised, so plain, with the status
@@ -1238,7 +1256,7 @@ std::ptrdiff_t ConvertOnPrepared(std::string_view sPath, std::ptrdiff_t iStatus,
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Convert<P, bRelative>(sPath, sBase, tmpBase, true, tmpScan, pcOut, iOutSize);
+  return Convert<P, bRelative>(sPath, sBase, tmpBase, 0, tmpScan, pcOut, iOutSize);
 }
 
 // The head of a prepared base, kept as the bytes of its drive and root: a
@@ -1355,14 +1373,14 @@ std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pc
 template <class P>
 NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
   Head tmpHead;
-  bool bPlain = false;
-  iStatus = CheckBase<P>(sBase, tmpHead, bPlain);
+  std::size_t iNoise = 0;
+  iStatus = CheckBase<P>(sBase, tmpHead, iNoise);
   if (iStatus != 0) {
     acBase[0] = '\0';
     return;
   }
   Plan tmpPlan = PlanOf<P>(sBase, tmpHead);
-  KnowRun(tmpPlan, 0, bPlain);
+  KnowBaseRun(tmpPlan, 0, iNoise);
   iLen = static_cast<std::size_t>(WritePlan<P>(tmpPlan, acBase, sizeof acBase));
   iDrive = tmpHead.iDrive;
   iRoot = iDrive + (tmpHead.bRoot ? 1 : 0);
