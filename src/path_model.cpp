@@ -1,9 +1,14 @@
 // The normalised reading. A path is read once into a Plan: its drive, its
 // root, and up to two runs of component text (a base's and a path's, for a
-// path resolved against a base). When a run holds "..", one backward pass
-// marks the components that survive in a bit set on the stack; the results
-// are then written in one forward pass over the survivors. Plain text (no
-// "..", "." or separator run) needs no marks.
+// path resolved against a base). Plain text (no "..", "." or separator run)
+// is copied as it stands. A run to resolve is read once, front to back,
+// and written where it goes as it is read (WriteDirect): its separators
+// found a block at a time, names a single separator apart copied together,
+// and each ".." taking back the name written last; Relative resolves each
+// noisy input so into its output and compares the results as plain text.
+// Where the output has no room for any result, one backward pass marks the
+// components that survive in a bit set on the stack, and the result is
+// measured, then written, in forward passes over the survivors.
 #include <cstdint>
 #include <cstring>
 
