@@ -53,6 +53,16 @@ struct Rules<Win32> {
   static char Fold(char cByte) {
     return cByte >= 'A' && cByte <= 'Z' ? static_cast<char>(cByte - 'A' + 'a') : cByte;
   }
+  // Fold of each byte of a word: 0x20 added to the bytes from 'A' to 'Z',
+  // found without a carry between bytes (ASCII bytes only; others stand).
+  static std::uint64_t FoldWord(std::uint64_t iWord) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t iLow = iWord & (0x7F * kOnes);
+    const std::uint64_t iFromA = iLow + (0x80 - 'A') * kOnes;
+    const std::uint64_t iPastZ = iLow + (0x80 - 'Z' - 1) * kOnes;
+    const std::uint64_t iCapitals = iFromA & ~iPastZ & ~iWord & (0x80 * kOnes);
+    return iWord | (iCapitals >> 2);
+  }
   static std::size_t FindSep(const char* pcText, std::size_t iFrom, std::size_t iEnd) {
     while (iFrom < iEnd && !IsSep(pcText[iFrom])) {
       ++iFrom;
@@ -860,6 +870,38 @@ std::size_t ClimbBack(const char* pcText, std::size_t iEnd, std::size_t iUp) {
   return 0;
 }
 
+// How many bytes from the start of pcA and pcB, up to iLimit, are the same
+// as names compare (Win32: letters of either case): eight at a time, Win32's
+// with their ASCII capitals made small by a mask, then one at a time. The
+// one place where Relative compares names.
+template <class P>
+std::size_t SharedBytes(const char* pcA, const char* pcB, std::size_t iLimit) {
+  using R = Rules<P>;
+  std::size_t iAt = 0;
+  while (iAt + 8 <= iLimit) {
+    std::uint64_t iA = 0;
+    std::uint64_t iB = 0;
+    std::memcpy(&iA, pcA + iAt, 8);
+    std::memcpy(&iB, pcB + iAt, 8);
+    if constexpr (R::kDrives) {
+      iA = R::FoldWord(iA);
+      iB = R::FoldWord(iB);
+    }
+    if (iA != iB) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // The lowest differing bit tells the byte.
+      iAt += static_cast<std::size_t>(__builtin_ctzll(iA ^ iB)) / 8;
+#endif
+      break;
+    }
+    iAt += 8;
+  }
+  while (iAt < iLimit && (pcA[iAt] == pcB[iAt] || R::Fold(pcA[iAt]) == R::Fold(pcB[iAt]))) {
+    ++iAt;
+  }
+  return iAt;
+}
+
 // WriteRelative for plain texts of one run each, the common case: the
 // shared names are found in one pass over the bytes, and the rest of the
 // path is copied whole.
@@ -867,29 +909,7 @@ template <class P>
 std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::size_t iOutSize) {
   using R = Rules<P>;
   const std::size_t iLimit = tmpPath.iLen < tmpBase.iLen ? tmpPath.iLen : tmpBase.iLen;
-  // The bytes both share: eight at a time while they are equal, then one
-  // at a time, where Win32 also takes letters of either case.
-  std::size_t iAt = 0;
-  while (iAt + 8 <= iLimit) {
-    std::uint64_t iPathWord = 0;
-    std::uint64_t iBaseWord = 0;
-    std::memcpy(&iPathWord, tmpPath.pc + iAt, 8);
-    std::memcpy(&iBaseWord, tmpBase.pc + iAt, 8);
-    if (iPathWord != iBaseWord) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-      if constexpr (!R::kDrives) {
-        // Bytes compare exactly: the lowest differing bit tells the byte.
-        iAt += static_cast<std::size_t>(__builtin_ctzll(iPathWord ^ iBaseWord)) / 8;
-      }
-#endif
-      break;
-    }
-    iAt += 8;
-  }
-  while (iAt < iLimit && (tmpPath.pc[iAt] == tmpBase.pc[iAt] ||
-                          R::Fold(tmpPath.pc[iAt]) == R::Fold(tmpBase.pc[iAt]))) {
-    ++iAt;
-  }
+  const std::size_t iAt = SharedBytes<P>(tmpPath.pc, tmpBase.pc, iLimit);
   // The last separator they share ends the last name they share.
   std::size_t iShared = iAt;
   while (iShared > 0 && tmpPath.pc[iShared - 1] != R::kSep) {

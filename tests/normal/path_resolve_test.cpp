@@ -77,6 +77,18 @@ const Case kCases[] = {
     {false, kR, "/a/b/c", "/a/b/c/d/../../x/./y", "../x/y"},
     {false, kA, "/a/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb/c",
      "../../../..", "/"},
+    // Win32 names compare without regard to ASCII case, whole words at a
+    // time; other bytes as they are.
+    {true, kR, "C:\\Users\\SomeoneLong\\Projects\\x", "c:\\users\\someonelong\\projects\\.\\y",
+     "..\\y"},
+    {true, kR,
+     "C:\\ABCDEFGH\\\xC4"
+     "bcdefgh",
+     "c:\\abcdefgh\\\xE4"
+     "bcdefgh\\.",
+     "..\\\xE4"
+     "bcdefgh"},
+    {true, kR, "C:\\ABCDEFGH\\IJKLMNOP\\Q", "C:\\abcdefgh\\ijklmnop\\q\\.\\r", "r"},
 };
 
 template <class P>
