@@ -389,7 +389,38 @@ struct MixedSet {
   std::vector<hopwise::bench::MixedPair> tmpPairs;
   // The results, for the floors: Relative, Absolute, Normalize.
   std::vector<std::string> asResults[3];
+  // How many pairs each function sends to its plain writers.
+  std::size_t aiPlain[3] = {0, 0, 0};
 };
+
+// Whether a text has nothing to resolve: no "." or ".." name and no
+// separator run (sFrom: after leading ".." names, which Absolute's plain
+// writer takes too).
+bool PlainText(std::string_view sText, bool bParents) {
+  const char cSep = sText.find('\\') != std::string_view::npos ? '\\' : '/';
+  std::size_t iAt = sText.size() >= 2 && sText[1] == ':' ? 2 : 0;
+  if (bParents) {
+    while (sText.compare(iAt, 3, std::string{'.', '.', cSep}) == 0) {
+      iAt += 3;
+    }
+    if (sText.substr(iAt) == "..") {
+      return true;
+    }
+  }
+  // The root of an absolute text.
+  if (!bParents && iAt < sText.size() && sText[iAt] == cSep) {
+    ++iAt;
+  }
+  for (std::size_t iStart = iAt; iStart <= sText.size();) {
+    const std::size_t iEnd = std::min(sText.find(cSep, iStart), sText.size());
+    const std::string_view sName = sText.substr(iStart, iEnd - iStart);
+    if ((sName.empty() && iEnd < sText.size()) || sName == "." || sName == "..") {
+      return false;
+    }
+    iStart = iEnd + 1;
+  }
+  return true;
+}
 template <class P>
 struct MixedSets {
   std::vector<MixedSet> tmpSets;
@@ -411,6 +442,10 @@ MixedSet Prepared(const char* pcName, const std::vector<hopwise::bench::MixedPai
     tmpSet.asResults[1].emplace_back(acResult);
     hopwise::Normalize<P>(tmpPair.sPath, acResult, sizeof acResult);
     tmpSet.asResults[2].emplace_back(acResult);
+    const bool bBase = PlainText(tmpPair.sBase, false);
+    tmpSet.aiPlain[0] += bBase && PlainText(tmpPair.sPath, false) ? std::size_t{1} : std::size_t{0};
+    tmpSet.aiPlain[1] += bBase && PlainText(tmpPair.sRel, true) ? std::size_t{1} : std::size_t{0};
+    tmpSet.aiPlain[2] += PlainText(tmpPair.sPath, false) ? std::size_t{1} : std::size_t{0};
     tmpSet.tmpPairs.push_back(tmpPair);
   }
   return tmpSet;
@@ -696,7 +731,16 @@ int main(int argc, char** argv) {
   std::printf(
       "\nMixed workload: median of the repetitions' time over the floor's (its passes beside "
       "the row's); ns a pair; and over LLVM's sys::path (ratios of both to the floor)\n");
-  for (const char* pcSet : kMixedSets) {
+  for (std::size_t iSet = 0; iSet < 4; ++iSet) {
+    const char* pcSet = kMixedSets[iSet];
+    const MixedSet& tmpSet = Mixed<Posix>().tmpSets[iSet];
+    const auto dPairs = static_cast<double>(tmpSet.tmpPairs.size());
+    std::printf(
+        "  %s: %zu pairs; to the plain writers: Relative %.0f %%, Absolute %.0f %%, "
+        "Normalize %.0f %%\n",
+        pcSet, tmpSet.tmpPairs.size(), 100.0 * static_cast<double>(tmpSet.aiPlain[0]) / dPairs,
+        100.0 * static_cast<double>(tmpSet.aiPlain[1]) / dPairs,
+        100.0 * static_cast<double>(tmpSet.aiPlain[2]) / dPairs);
     for (int iStyle = 0; iStyle < 2; ++iStyle) {
       for (const Fun eFun : {Fun::kRelative, Fun::kAbsolute, Fun::kNormalize}) {
         for (int iForm = 1; iForm < 3; ++iForm) {
@@ -706,8 +750,6 @@ int main(int argc, char** argv) {
           const std::string sRow = MixedName(pcSet, kStyles[iStyle], eFun, iForm);
           const double dRatio = tmpReporter.Ratio(sRow);
           const double dLlvm = tmpReporter.Ratio(MixedName(pcSet, kStyles[iStyle], eFun, 3));
-          const double dPairs = static_cast<double>(Mixed<Posix>().tmpSets[0].tmpPairs.size());
-          (void)dPairs;
           std::printf("  %-40s %8.2f x floor", sRow.c_str() + 6, dRatio);
           if (dLlvm > 0) {
             std::printf("  %6.2f x LLVM", dRatio / dLlvm);
