@@ -22,11 +22,19 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hopwise/hopwise.h"
+#include "hopwise/path.h"
 #include "hopwise/reference.h"
+#include "mixed.h"
 #include "workload.h"
+
+#if HOPWISE_BENCH_LLVM
+#include <llvm/ADT/SmallString.h>
+#include <llvm/Support/Path.h>
+#endif
 
 namespace {
 
@@ -371,6 +379,274 @@ HOPWISE_SHAPE(Rel2Abs, SlashBase)
 HOPWISE_SHAPE(Abs2Rel, SlashBase)
 #undef HOPWISE_SHAPE
 
+// The normalised reading on the mixed workload (Mixed: 10,000 pairs, every
+// second one noisy) and on Clean, the same pairs with each noisy one's
+// control in its place; Noisy and Control are those halves alone. Each
+// function of each style is timed beside its floor (reading the inputs,
+// writing the result), and beside LLVM's sys::path where it is built in.
+struct MixedSet {
+  const char* pcName;
+  std::vector<hopwise::bench::MixedPair> tmpPairs;
+  // The results, for the floors: Relative, Absolute, Normalize.
+  std::vector<std::string> asResults[3];
+  // How many pairs each function sends to its plain writers.
+  std::size_t aiPlain[3] = {0, 0, 0};
+};
+
+// Whether a text has nothing to resolve: no "." or ".." name and no
+// separator run (sFrom: after leading ".." names, which Absolute's plain
+// writer takes too).
+bool PlainText(std::string_view sText, bool bParents) {
+  const char cSep = sText.find('\\') != std::string_view::npos ? '\\' : '/';
+  std::size_t iAt = sText.size() >= 2 && sText[1] == ':' ? 2 : 0;
+  if (bParents) {
+    while (sText.compare(iAt, 3, std::string{'.', '.', cSep}) == 0) {
+      iAt += 3;
+    }
+    if (sText.substr(iAt) == "..") {
+      return true;
+    }
+  }
+  // The root of an absolute text.
+  if (!bParents && iAt < sText.size() && sText[iAt] == cSep) {
+    ++iAt;
+  }
+  for (std::size_t iStart = iAt; iStart <= sText.size();) {
+    const std::size_t iEnd = std::min(sText.find(cSep, iStart), sText.size());
+    const std::string_view sName = sText.substr(iStart, iEnd - iStart);
+    if ((sName.empty() && iEnd < sText.size()) || sName == "." || sName == "..") {
+      return false;
+    }
+    iStart = iEnd + 1;
+  }
+  return true;
+}
+template <class P>
+struct MixedSets {
+  std::vector<MixedSet> tmpSets;
+  // A prepared base per distinct base of each set.
+  std::vector<std::vector<std::unique_ptr<hopwise::NormalBaseDir<P>>>> tmpOwned;
+  std::vector<std::vector<const hopwise::NormalBaseDir<P>*>> tmpBaseOf;
+};
+
+template <class P>
+MixedSet Prepared(const char* pcName, const std::vector<hopwise::bench::MixedPair>& tmpPairs) {
+  MixedSet tmpSet{pcName, {}, {}};
+  char acResult[P::kNormalCapacity * 2];
+  for (const auto& tmpIn : tmpPairs) {
+    const auto tmpPair =
+        std::is_same_v<P, hopwise::Win32> ? hopwise::bench::Win32Form(tmpIn) : tmpIn;
+    hopwise::Relative<P>(tmpPair.sPath, tmpPair.sBase, acResult, sizeof acResult);
+    tmpSet.asResults[0].emplace_back(acResult);
+    hopwise::Absolute<P>(tmpPair.sRel, tmpPair.sBase, acResult, sizeof acResult);
+    tmpSet.asResults[1].emplace_back(acResult);
+    hopwise::Normalize<P>(tmpPair.sPath, acResult, sizeof acResult);
+    tmpSet.asResults[2].emplace_back(acResult);
+    const bool bBase = PlainText(tmpPair.sBase, false);
+    tmpSet.aiPlain[0] += bBase && PlainText(tmpPair.sPath, false) ? std::size_t{1} : std::size_t{0};
+    tmpSet.aiPlain[1] += bBase && PlainText(tmpPair.sRel, true) ? std::size_t{1} : std::size_t{0};
+    tmpSet.aiPlain[2] += PlainText(tmpPair.sPath, false) ? std::size_t{1} : std::size_t{0};
+    tmpSet.tmpPairs.push_back(tmpPair);
+  }
+  return tmpSet;
+}
+
+template <class P>
+const MixedSets<P>& Mixed() {
+  static const MixedSets<P> kSets = [] {
+    std::vector<hopwise::bench::MixedPair> tmpMixed;
+    std::vector<hopwise::bench::MixedPair> tmpControls;
+    hopwise::bench::MixedWorkload(tmpMixed, tmpControls);
+    std::vector<hopwise::bench::MixedPair> tmpClean;
+    std::vector<hopwise::bench::MixedPair> tmpNoisy;
+    std::size_t iControl = 0;
+    for (const auto& tmpPair : tmpMixed) {
+      if (tmpPair.bNoisy) {
+        tmpNoisy.push_back(tmpPair);
+        tmpClean.push_back(tmpControls[iControl++]);
+      } else {
+        tmpClean.push_back(tmpPair);
+      }
+    }
+    MixedSets<P> tmpOut;
+    tmpOut.tmpSets.push_back(Prepared<P>("Mixed", tmpMixed));
+    tmpOut.tmpSets.push_back(Prepared<P>("Clean", tmpClean));
+    tmpOut.tmpSets.push_back(Prepared<P>("Noisy", tmpNoisy));
+    tmpOut.tmpSets.push_back(Prepared<P>("Control", tmpControls));
+    for (const MixedSet& tmpSet : tmpOut.tmpSets) {
+      std::map<std::string, const hopwise::NormalBaseDir<P>*> tmpIndex;
+      tmpOut.tmpOwned.emplace_back();
+      tmpOut.tmpBaseOf.emplace_back();
+      for (const auto& tmpPair : tmpSet.tmpPairs) {
+        auto& pcBase = tmpIndex[tmpPair.sBase];
+        if (pcBase == nullptr) {
+          tmpOut.tmpOwned.back().push_back(
+              std::make_unique<hopwise::NormalBaseDir<P>>(tmpPair.sBase));
+          pcBase = tmpOut.tmpOwned.back().back().get();
+        }
+        tmpOut.tmpBaseOf.back().push_back(pcBase);
+      }
+    }
+    return tmpOut;
+  }();
+  return kSets;
+}
+
+// Seconds for one pass over a set, in an order drawn anew.
+template <class Fn>
+double MixedPass(std::vector<std::uint32_t>& iOrder, Fn fnConvert) {
+  std::shuffle(iOrder.begin(), iOrder.end(), Orders());
+  const auto tmpStart = std::chrono::steady_clock::now();
+  for (const std::uint32_t iTmp : iOrder) {
+    benchmark::DoNotOptimize(fnConvert(iTmp));
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - tmpStart).count();
+}
+
+// What each function at least does: read its inputs, write its result.
+enum class Fun { kRelative, kAbsolute, kNormalize };
+const char* const kFunNames[] = {"Relative", "Absolute", "Normalize"};
+
+template <class P>
+std::size_t MixedFloor(const MixedSet& tmpSet, Fun eFun, std::uint32_t iPair) {
+  const auto& tmpPair = tmpSet.tmpPairs[iPair];
+  const std::string& sResult = tmpSet.asResults[static_cast<int>(eFun)][iPair];
+  std::size_t iRead =
+      std::strlen(eFun == Fun::kAbsolute ? tmpPair.sRel.c_str() : tmpPair.sPath.c_str());
+  if (eFun != Fun::kNormalize) {
+    iRead += std::strlen(tmpPair.sBase.c_str());
+  }
+  std::memcpy(acOut, sResult.c_str(), sResult.size() + 1);
+  return iRead;
+}
+
+#if HOPWISE_BENCH_LLVM
+// LLVM's sys::path doing the same work: remove_dots for Normalize,
+// append then remove_dots for Absolute, and for Relative a walk over the
+// components of both remove_dots results (Win32 names without case).
+template <class P>
+std::size_t Llvm(const hopwise::bench::MixedPair& tmpPair, Fun eFun) {
+  namespace lp = llvm::sys::path;
+  constexpr lp::Style kStyle =
+      std::is_same_v<P, hopwise::Win32> ? lp::Style::windows_backslash : lp::Style::posix;
+  if (eFun == Fun::kNormalize) {
+    llvm::SmallString<256> sOut(tmpPair.sPath);
+    lp::remove_dots(sOut, true, kStyle);
+    return sOut.size();
+  }
+  if (eFun == Fun::kAbsolute) {
+    llvm::SmallString<256> sOut(tmpPair.sBase);
+    lp::append(sOut, kStyle, tmpPair.sRel);
+    lp::remove_dots(sOut, true, kStyle);
+    return sOut.size();
+  }
+  llvm::SmallString<256> sPath(tmpPair.sPath);
+  llvm::SmallString<256> sBase(tmpPair.sBase);
+  lp::remove_dots(sPath, true, kStyle);
+  lp::remove_dots(sBase, true, kStyle);
+  auto tmpAtPath = lp::begin(sPath, kStyle);
+  auto tmpAtBase = lp::begin(sBase, kStyle);
+  const auto tmpPathEnd = lp::end(sPath);
+  const auto tmpBaseEnd = lp::end(sBase);
+  while (tmpAtPath != tmpPathEnd && tmpAtBase != tmpBaseEnd &&
+         (std::is_same_v<P, hopwise::Win32> ? tmpAtPath->equals_insensitive(*tmpAtBase)
+                                            : *tmpAtPath == *tmpAtBase)) {
+    ++tmpAtPath;
+    ++tmpAtBase;
+  }
+  llvm::SmallString<256> sOut;
+  for (; tmpAtBase != tmpBaseEnd; ++tmpAtBase) {
+    lp::append(sOut, kStyle, "..");
+  }
+  for (; tmpAtPath != tmpPathEnd; ++tmpAtPath) {
+    lp::append(sOut, kStyle, *tmpAtPath);
+  }
+  if (sOut.empty()) {
+    sOut = ".";
+  }
+  return sOut.size();
+}
+#endif
+
+// The rows of the mixed workload: Mixed/<set>/<style>/<function><form>,
+// with form "" (the function), "Prepared" (a NormalBaseDir), "Llvm"
+// (LLVM) or "Floor".
+const char* const kForms[] = {"Floor", "", "Prepared", "Llvm"};
+template <class P>
+void MixedRow(benchmark::State& state, std::size_t iSet, Fun eFun, int iForm) {
+  const MixedSets<P>& tmpSets = Mixed<P>();
+  const MixedSet& tmpSet = tmpSets.tmpSets[iSet];
+  const auto& tmpBaseOf = tmpSets.tmpBaseOf[iSet];
+  std::vector<std::uint32_t> iOrder(tmpSet.tmpPairs.size());
+  std::iota(iOrder.begin(), iOrder.end(), 0U);
+  auto fnFloor = [&](std::uint32_t iPair) { return MixedFloor<P>(tmpSet, eFun, iPair); };
+  auto fnConvert = [&](std::uint32_t iPair) -> std::ptrdiff_t {
+    const auto& tmpPair = tmpSet.tmpPairs[iPair];
+    switch (iForm) {
+      case 0:
+        return static_cast<std::ptrdiff_t>(fnFloor(iPair));
+      case 1:
+        return eFun == Fun::kRelative
+                   ? hopwise::Relative<P>(tmpPair.sPath, tmpPair.sBase, acOut, sizeof acOut)
+               : eFun == Fun::kAbsolute
+                   ? hopwise::Absolute<P>(tmpPair.sRel, tmpPair.sBase, acOut, sizeof acOut)
+                   : hopwise::Normalize<P>(tmpPair.sPath, acOut, sizeof acOut);
+      case 2:
+        return eFun == Fun::kRelative
+                   ? tmpBaseOf[iPair]->Relative(tmpPair.sPath, acOut, sizeof acOut)
+                   : tmpBaseOf[iPair]->Absolute(tmpPair.sRel, acOut, sizeof acOut);
+      default:
+#if HOPWISE_BENCH_LLVM
+        return static_cast<std::ptrdiff_t>(Llvm<P>(tmpPair, eFun));
+#else
+        return 0;
+#endif
+    }
+  };
+  auto fnSecond = [&](auto fnPassOf) {
+    MixedPass(iOrder, fnPassOf);
+    return MixedPass(iOrder, fnPassOf);
+  };
+  SideBySide(
+      state, iForm == 0, [&] { return fnSecond(fnFloor); }, [&] { return fnSecond(fnConvert); });
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(iOrder.size()));
+}
+
+std::string MixedName(const char* pcSet, const char* pcStyle, Fun eFun, int iForm) {
+  return std::string("Mixed/") + pcSet + "/" + pcStyle + "/" + kFunNames[static_cast<int>(eFun)] +
+         kForms[iForm];
+}
+const char* const kMixedSets[] = {"Mixed", "Clean", "Noisy", "Control"};
+const char* const kStyles[] = {"Posix", "Win32"};
+constexpr int kMixedForms = HOPWISE_BENCH_LLVM ? 4 : 3;
+
+void RegisterMixed() {
+  for (std::size_t iSet = 0; iSet < 4; ++iSet) {
+    for (int iStyle = 0; iStyle < 2; ++iStyle) {
+      for (const Fun eFun : {Fun::kRelative, Fun::kAbsolute, Fun::kNormalize}) {
+        for (int iForm = 0; iForm < kMixedForms; ++iForm) {
+          if (iForm == 2 && eFun == Fun::kNormalize) {
+            continue;
+          }
+          benchmark::RegisterBenchmark(
+              MixedName(kMixedSets[iSet], kStyles[iStyle], eFun, iForm).c_str(),
+              [iSet, iStyle, eFun, iForm](benchmark::State& state) {
+                if (iStyle == 0) {
+                  MixedRow<Posix>(state, iSet, eFun, iForm);
+                } else {
+                  MixedRow<hopwise::Win32>(state, iSet, eFun, iForm);
+                }
+              })
+              ->UseManualTime()
+              ->Unit(benchmark::kMicrosecond);
+        }
+      }
+    }
+  }
+}
+
 // Keeps the median real time of every benchmark, and the median of its
 // "ratio" counter where it has one, for the closing tables.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -415,6 +691,7 @@ void PrintRatio(const std::string& sWhat, double dNumerator, double dDenominator
 
 int main(int argc, char** argv) {
   RegisterRows();
+  RegisterMixed();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
@@ -449,6 +726,48 @@ int main(int argc, char** argv) {
                               "Abs2Rel_InteriorDotDot", "Rel2Abs_ManyDotDots", "Rel2Abs_Doubled",
                               "Abs2Rel_Doubled", "Rel2Abs_SlashBase", "Abs2Rel_SlashBase"}) {
     PrintRatio(pcShape, tmpReporter.Ratio(std::string("Shape/") + pcShape), 1.0);
+  }
+
+  std::printf(
+      "\nMixed workload: median of the repetitions' time over the floor's (its passes beside "
+      "the row's); ns a pair; and over LLVM's sys::path (ratios of both to the floor)\n");
+  for (std::size_t iSet = 0; iSet < 4; ++iSet) {
+    const char* pcSet = kMixedSets[iSet];
+    const MixedSet& tmpSet = Mixed<Posix>().tmpSets[iSet];
+    const auto dPairs = static_cast<double>(tmpSet.tmpPairs.size());
+    std::printf(
+        "  %s: %zu pairs; to the plain writers: Relative %.0f %%, Absolute %.0f %%, "
+        "Normalize %.0f %%\n",
+        pcSet, tmpSet.tmpPairs.size(), 100.0 * static_cast<double>(tmpSet.aiPlain[0]) / dPairs,
+        100.0 * static_cast<double>(tmpSet.aiPlain[1]) / dPairs,
+        100.0 * static_cast<double>(tmpSet.aiPlain[2]) / dPairs);
+    for (int iStyle = 0; iStyle < 2; ++iStyle) {
+      for (const Fun eFun : {Fun::kRelative, Fun::kAbsolute, Fun::kNormalize}) {
+        for (int iForm = 1; iForm < 3; ++iForm) {
+          if (iForm == 2 && eFun == Fun::kNormalize) {
+            continue;
+          }
+          const std::string sRow = MixedName(pcSet, kStyles[iStyle], eFun, iForm);
+          const double dRatio = tmpReporter.Ratio(sRow);
+          const double dLlvm = tmpReporter.Ratio(MixedName(pcSet, kStyles[iStyle], eFun, 3));
+          std::printf("  %-40s %8.2f x floor", sRow.c_str() + 6, dRatio);
+          if (dLlvm > 0) {
+            std::printf("  %6.2f x LLVM", dRatio / dLlvm);
+          }
+          std::printf("\n");
+        }
+      }
+    }
+  }
+  for (int iStyle = 0; iStyle < 2; ++iStyle) {
+    for (const Fun eFun : {Fun::kRelative, Fun::kAbsolute, Fun::kNormalize}) {
+      // Per pair: the sets' sizes differ.
+      const double dNoisy = Get(MixedName("Noisy", kStyles[iStyle], eFun, 1));
+      const double dControl = Get(MixedName("Control", kStyles[iStyle], eFun, 1));
+      PrintRatio(std::string("noisy pair / control, ") + kStyles[iStyle] + " " +
+                     kFunNames[static_cast<int>(eFun)],
+                 dNoisy, dControl);
+    }
   }
   benchmark::Shutdown();
   return 0;

@@ -8,6 +8,8 @@
 # Checks that the programs agree (no "." or ".." components, no path equal
 # to the base, so their rules coincide), then prints medians, ratios and
 # the peak resident set of hopwise.
+#   mixed  as many paths, half with a ".", ".." or "//", relative to the
+#          base, against cat of them (and checked against Python).
 #   bench/cli_compare.sh [HOPWISE_BINARY] [RUNS] [SLOW_RUNS]
 # RUNS runs of hopwise and cat (default 5), SLOW_RUNS of realpath and
 # Python (default 3).
@@ -43,6 +45,32 @@ with open(out, "w") as f:
 PY
 "$hopwise" rel -b "$base" <"$work/paths" >"$work/relpaths"
 
+# The mixed paths: as many, of 1 to 12 names of 1 to 20 bytes, sharing a
+# prefix of any depth with the base, every second one with a ".", a ".."
+# after a name of its own or a "//" (never leading, where realpath and
+# posixpath differ).
+python3 - "$work/mixed" "$base" "$lines" <<'PY'
+import random, sys
+random.seed(20270105)
+out, base, lines = sys.argv[1], sys.argv[2].strip("/").split("/"), int(sys.argv[3])
+alphabet = "abcdefghijklmnopqrstuvwxyz0123456789_-"
+def name():
+    return "".join(random.choice(alphabet) for _ in range(random.randint(1, 20)))
+with open(out, "w") as f:
+    for i in range(lines):
+        depth = random.randint(1, 12)
+        parts = base[:random.randint(0, min(depth, len(base)))]
+        parts += [name() for _ in range(depth - len(parts))]
+        if i % 2:
+            at = random.randint(1, len(parts)) if len(parts) > 1 else 1
+            kind = random.randrange(3) if len(parts) > 1 else random.randrange(2)
+            noise = ["."] if kind == 0 else [name(), ".."] if kind == 1 else [""]
+            if kind == 2 and at == len(parts):
+                at -= 1
+            parts = parts[:at] + noise + parts[at:]
+        f.write("/" + "/".join(parts) + "\n")
+PY
+
 echo "input: $(wc -l <"$work/paths") paths, $(($(wc -c <"$work/paths") / $(wc -l <"$work/paths"))) bytes each on average"
 
 py_rel='
@@ -58,6 +86,8 @@ for line in sys.stdin:
     out.write(posixpath.normpath(posixpath.join(base, line.rstrip("\n"))) + "\n")
 '
 run_cat() { cat <"$work/paths" >"$work/out.cat"; }
+run_cat_mixed() { cat <"$work/mixed" >"$work/out.cat"; }
+run_hopwise_mixed() { "$hopwise" rel -b "$base" <"$work/mixed" >"$work/out.hopwise.mixed"; }
 run_hopwise_rel() { "$hopwise" rel -b "$base" <"$work/paths" >"$work/out.hopwise.rel"; }
 run_hopwise_abs() { "$hopwise" abs -b "$base" <"$work/relpaths" >"$work/out.hopwise.abs"; }
 run_realpath_rel() {
@@ -85,6 +115,8 @@ median() {
 t_cat=$(median run_cat "$runs")
 t_hopwise_rel=$(median run_hopwise_rel "$runs")
 t_hopwise_abs=$(median run_hopwise_abs "$runs")
+t_cat_mixed=$(median run_cat_mixed "$runs")
+t_hopwise_mixed=$(median run_hopwise_mixed "$runs")
 t_realpath_rel=$(median run_realpath_rel "$slow_runs")
 t_realpath_abs=$(median run_realpath_abs "$slow_runs")
 t_python_rel=$(median run_python_rel "$slow_runs")
@@ -102,6 +134,12 @@ for dir in rel abs; do
   done
 done
 cmp -s "$work/out.hopwise.abs" "$work/paths" || { echo "MISMATCH: abs does not undo rel"; exit 1; }
+python3 -c "$py_rel" "$base" <"$work/mixed" >"$work/out.python.mixed"
+if ! cmp -s "$work/out.hopwise.mixed" "$work/out.python.mixed"; then
+  echo "MISMATCH: hopwise rel and python differ on the mixed paths:"
+  diff "$work/out.hopwise.mixed" "$work/out.python.mixed" | head -5
+  exit 1
+fi
 echo "outputs: identical for all three in both directions; abs undoes rel"
 
 # Start-up: one path per run.
@@ -147,7 +185,9 @@ printf '  %-44s %9s s\n' \
   "python posixpath.relpath loop" "$t_python_rel" \
   "hopwise abs -b DIR" "$t_hopwise_abs" \
   "(cd DIR && xargs realpath -m -s)" "$t_realpath_abs" \
-  "python posixpath.normpath(join) loop" "$t_python_abs"
+  "python posixpath.normpath(join) loop" "$t_python_abs" \
+  "cat of the mixed paths" "$t_cat_mixed" \
+  "hopwise rel -b DIR, mixed paths" "$t_hopwise_mixed"
 echo "start-up, one path ($startup_how):"
 awk -v h="$s_hopwise" -v r="$s_realpath" 'BEGIN {
   printf "  %-44s %9.3f ms\n  %-44s %9.3f ms\n", "hopwise rel", h * 1000, "realpath --relative-to", r * 1000 }'
@@ -155,12 +195,13 @@ echo "peak resident set of hopwise rel: $rss KiB"
 echo
 awk -v c="$t_cat" -v hr="$t_hopwise_rel" -v ha="$t_hopwise_abs" -v rr="$t_realpath_rel" \
   -v ra="$t_realpath_abs" -v pr="$t_python_rel" -v pa="$t_python_abs" \
-  -v sh="$s_hopwise" -v sr="$s_realpath" 'BEGIN {
+  -v sh="$s_hopwise" -v sr="$s_realpath" -v cm="$t_cat_mixed" -v hm="$t_hopwise_mixed" 'BEGIN {
   printf "rel: realpath / hopwise %6.1f  (target >= 20)\n", rr / hr
   printf "rel: python / hopwise   %6.1f  (target >= 100)\n", pr / hr
   printf "rel: hopwise / cat      %6.2f  (target <= 1.6)\n", hr / c
   printf "abs: realpath / hopwise %6.1f\n", ra / ha
   printf "abs: python / hopwise   %6.1f\n", pa / ha
   printf "abs: hopwise / cat      %6.2f  (target <= 1.8)\n", ha / c
+  printf "mixed rel: hopwise / cat %5.2f  (target <= 8)\n", hm / cm
   printf "start-up: hopwise / realpath %5.2f  (target <= 1)\n", sh / sr
 }'

@@ -1,9 +1,14 @@
 // The normalised reading. A path is read once into a Plan: its drive, its
 // root, and up to two runs of component text (a base's and a path's, for a
-// path resolved against a base). When a run holds "..", one backward pass
-// marks the components that survive in a bit set on the stack; the results
-// are then written in one forward pass over the survivors. Plain text (no
-// "..", "." or separator run) needs no marks.
+// path resolved against a base). Plain text (no "..", "." or separator run)
+// is copied as it stands. A run to resolve is read once, front to back,
+// and written where it goes as it is read (WriteDirect): its separators
+// found a block at a time, names a single separator apart copied together,
+// and each ".." taking back the name written last; Relative resolves each
+// noisy input so into its output and compares the results as plain text.
+// Where the output has no room for any result, one backward pass marks the
+// components that survive in a bit set on the stack, and the result is
+// measured, then written, in forward passes over the survivors.
 #include <cstdint>
 #include <cstring>
 
@@ -47,6 +52,16 @@ struct Rules<Win32> {
   // Windows compares names without regard to ASCII case.
   static char Fold(char cByte) {
     return cByte >= 'A' && cByte <= 'Z' ? static_cast<char>(cByte - 'A' + 'a') : cByte;
+  }
+  // Fold of each byte of a word: 0x20 added to the bytes from 'A' to 'Z',
+  // found without a carry between bytes (ASCII bytes only; others stand).
+  static std::uint64_t FoldWord(std::uint64_t iWord) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t iLow = iWord & (0x7F * kOnes);
+    const std::uint64_t iFromA = iLow + (0x80 - 'A') * kOnes;
+    const std::uint64_t iPastZ = iLow + (0x80 - 'Z' - 1) * kOnes;
+    const std::uint64_t iCapitals = iFromA & ~iPastZ & ~iWord & (0x80 * kOnes);
+    return iWord | (iCapitals >> 2);
   }
   static std::size_t FindSep(const char* pcText, std::size_t iFrom, std::size_t iEnd) {
     while (iFrom < iEnd && !IsSep(pcText[iFrom])) {
@@ -151,6 +166,9 @@ struct Plan {
   // The runs known to need no resolving, one bit each; a run not marked
   // is resolved.
   unsigned iPlainRuns = 0;
+  // Of a run not marked plain: from a name that starts at or after this
+  // offset on, the run is known plain (past its end when nothing is known).
+  std::size_t aiPlainFrom[2] = {~std::size_t{0}, ~std::size_t{0}};
 };
 
 // The components of sPath from iFrom, without the separators at its end:
@@ -240,6 +258,7 @@ inline bool RunIsPlain(const Plan& tmpPlan, int iRun) {
 // Records what is known of a run's plainness.
 inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
   tmpPlan.iPlainRuns = (tmpPlan.iPlainRuns & ~(1U << iRun)) | (bPlain ? 1U << iRun : 0U);
+  tmpPlan.aiPlainFrom[iRun] = bPlain ? 0 : tmpPlan.atRuns[iRun].iLen;
 }
 
 // What one walk over a whole input (a path or a base) found that
@@ -292,10 +311,46 @@ bool IsPlainRunOf(const Scanned& tmpScan, Text tmpRun) {
   return !(R::IsSep(cNext) || (cNext == '.' && R::IsSep(cAfter)));
 }
 
+// What CheckBase told of a base's run: plain (iNoise 0), or plain from
+// iNoise on.
+inline void KnowBaseRun(Plan& tmpPlan, int iRun, std::size_t iNoise) {
+  KnowRun(tmpPlan, iRun, iNoise == 0);
+  if (iNoise != 0) {
+    tmpPlan.aiPlainFrom[iRun] = iNoise;
+  }
+}
+
+// Where a run of a scanned input is plain from (Plan::aiPlainFrom): past
+// its last "." or ".." and its last separator run. A name that begins
+// there is no "." or "..": the scan found every one that follows a
+// separator. Win32 text with a "/" is not known plain anywhere.
+template <class P>
+std::size_t PlainFromOf(const Scanned& tmpScan, Text tmpRun) {
+  if (tmpScan.bOtherSep) {
+    return tmpRun.iLen;
+  }
+  const auto iFrom = static_cast<std::size_t>(tmpRun.pc - tmpScan.pcText);
+  const std::size_t iDoubled = tmpScan.iLastDoubled > 0 ? tmpScan.iLastDoubled + 1 : 0;
+  const std::size_t iNoise = tmpScan.iLastDot > iDoubled ? tmpScan.iLastDot : iDoubled;
+  if (iNoise <= iFrom) {
+    return 0;
+  }
+  return iNoise - iFrom < tmpRun.iLen ? iNoise - iFrom : tmpRun.iLen;
+}
+
+// What a scan tells of a plan's run: plain, or plain from where.
+template <class P>
+void MarkRun(Plan& tmpPlan, int iRun, const Scanned& tmpScan) {
+  KnowRun(tmpPlan, iRun, IsPlainRunOf<P>(tmpScan, tmpPlan.atRuns[iRun]));
+  if (!RunIsPlain(tmpPlan, iRun)) {
+    tmpPlan.aiPlainFrom[iRun] = PlainFromOf<P>(tmpScan, tmpPlan.atRuns[iRun]);
+  }
+}
+
 // The last run of a plan is the path's.
 template <class P>
 void MarkPathRun(Plan& tmpPlan, const Scanned& tmpPath) {
-  KnowRun(tmpPlan, tmpPlan.iRuns - 1, IsPlainRunOf<P>(tmpPath, tmpPlan.atRuns[tmpPlan.iRuns - 1]));
+  MarkRun<P>(tmpPlan, tmpPlan.iRuns - 1, tmpPath);
 }
 
 // A plan resolved: which components survive the ".." after them, and how
@@ -504,12 +559,207 @@ std::ptrdiff_t Write(const Resolved<P>& tmpResolved, char* pcOut, std::size_t iO
   return Written(pcOut, iOutSize, [&](Sink& tmpSink) { Emit<P>(tmpResolved, tmpSink); });
 }
 
+// The separators of a run, found a block at a time: each block's are one
+// mask, so that a run's names cost a load per block, not a search each.
+template <class P>
+class Separators {
+  using Block = block::ActiveBlock;
+  using Mask = typename Block::Mask;
+
+ public:
+  Separators(const char* pcRun, std::size_t iLen) : tmpText(pcRun, iLen) {}
+  // The first separator at or after iFrom (which only grows from call to
+  // call, and is before the end), or the end.
+  std::size_t Next(std::size_t iFrom) {
+    if (!bLoaded || iFrom >= iPos + Block::kWidth) {
+      Load(iFrom);
+    }
+    for (;;) {
+      const Mask tmpHits = tmpSeps & Mask::From(iFrom - iPos);
+      if (tmpHits) {
+        return iPos + tmpHits.Lowest();
+      }
+      Load(iPos + Block::kWidth);
+      iFrom = iPos;
+    }
+  }
+
+ private:
+  void Load(std::size_t iAt) {
+    const Block tmpBlock = tmpText.BlockAt(static_cast<std::ptrdiff_t>(iAt));
+    // The text holds no NUL byte: the first is its end.
+    auto tmpLanes = tmpBlock.Eq(Rules<P>::kSep) | tmpBlock.Eq('\0');
+    if constexpr (Rules<P>::kDrives) {
+      tmpLanes = tmpLanes | tmpBlock.Eq('/');
+    }
+    tmpSeps = tmpLanes.Bits();
+    iPos = iAt;
+    bLoaded = true;
+  }
+  block::Text<Block> tmpText;
+  std::size_t iPos = 0;
+  Mask tmpSeps{};
+  bool bLoaded = false;
+};
+
+// Where the last separator of pcText in [iFrom, iTo) is, or iFrom: a block
+// at a time back from iTo while whole blocks fit, then a byte at a time.
+template <class P>
+std::size_t LastSeparator(const char* pcText, std::size_t iFrom, std::size_t iTo) {
+  using Block = block::ActiveBlock;
+  while (iTo >= iFrom + Block::kWidth) {
+    const auto tmpSeps = Block(pcText + iTo - Block::kWidth).Eq(Rules<P>::kSep).Bits();
+    if (tmpSeps) {
+      return iTo - Block::kWidth + tmpSeps.Highest();
+    }
+    iTo -= Block::kWidth;
+  }
+  while (iTo > iFrom) {
+    if (pcText[--iTo] == Rules<P>::kSep) {
+      return iTo;
+    }
+  }
+  return iFrom;
+}
+
+// Room for any result of a plan, and its terminator: its prefix, each run
+// with a separator, and ".\" (ReadsAsDrive).
+inline std::size_t DirectBound(const Plan& tmpPlan) {
+  std::size_t iBound = tmpPlan.tmpDrive.iLen + 1 + 2 + 1;
+  for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
+    iBound += tmpPlan.atRuns[iRun].iLen + 1;
+  }
+  return iBound;
+}
+
+// Emit's result written in one forward pass, into an output apart from the
+// inputs with DirectBound's room: each name is read once and copied where
+// it goes (names a single separator apart, and a run's plain end, in one
+// copy), and a ".." takes back the name written last. Bytes past the
+// result's terminator may be written over.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t
+WriteDirect(const Plan& tmpPlan, char* pcOut) {
+  using R = Rules<P>;
+  std::size_t iW = 0;
+  for (std::size_t iTmp = 0; iTmp < tmpPlan.tmpDrive.iLen; ++iTmp) {
+    const char cByte = tmpPlan.tmpDrive.pc[iTmp];
+    pcOut[iW++] = R::IsSep(cByte) ? R::kSep : cByte;
+  }
+  if (tmpPlan.bRoot) {
+    pcOut[iW++] = R::kSep;
+  }
+  // Names after the prefix are separated; those after iFloor (past the
+  // kept "..") can be taken back; bDot: ".\" begins the result.
+  const std::size_t iPrefix = iW;
+  std::size_t iFloor = iW;
+  bool bDot = false;
+  for (int iRun = 0; iRun < tmpPlan.iRuns; ++iRun) {
+    const char* pc = tmpPlan.atRuns[iRun].pc;
+    const std::size_t iLen = tmpPlan.atRuns[iRun].iLen;
+    const std::size_t iPlainFrom = tmpPlan.aiPlainFrom[iRun];
+    // The names read but not yet copied: [iSpanFrom, iSpanTo) of the run,
+    // one separator between each two.
+    std::size_t iSpanFrom = 0;
+    std::size_t iSpanTo = 0;
+    auto fnFlush = [&] {
+      if (iSpanTo == iSpanFrom) {
+        return;
+      }
+      if (iW > iPrefix) {
+        pcOut[iW++] = R::kSep;
+      } else if (iW == 0 && ReadsAsDrive<P>(pc + iSpanFrom, iSpanTo - iSpanFrom)) {
+        pcOut[iW++] = '.';
+        pcOut[iW++] = R::kSep;
+        bDot = true;
+      }
+      std::memcpy(pcOut + iW, pc + iSpanFrom, iSpanTo - iSpanFrom);
+      iW += iSpanTo - iSpanFrom;
+      iSpanFrom = iSpanTo;
+    };
+    if (RunIsPlain(tmpPlan, iRun)) {
+      // Known plain, its first name too: one copy.
+      iSpanTo = iLen;
+      fnFlush();
+      continue;
+    }
+    Separators<P> tmpSeps(pc, iLen);
+    std::size_t iAt = 0;
+    while (iAt < iLen) {
+      if (R::IsSep(pc[iAt])) {
+        ++iAt;
+        continue;
+      }
+      const std::size_t iEnd = tmpSeps.Next(iAt);
+      if (pc[iAt] == '.' && (iEnd == iAt + 1 || (iEnd == iAt + 2 && pc[iAt + 1] == '.'))) {
+        fnFlush();
+        if (iEnd == iAt + 1) {
+          // ".": nothing.
+        } else if (iW > iFloor) {
+          // The name written last goes, with the separator before it.
+          iW = LastSeparator<P>(pcOut, iFloor, iW);
+          if (bDot && iW == 1) {
+            iW = 0;
+            bDot = false;
+          }
+        } else if (!tmpPlan.bStops) {
+          if (iW > iPrefix) {
+            pcOut[iW++] = R::kSep;
+          }
+          pcOut[iW++] = '.';
+          pcOut[iW++] = '.';
+          iFloor = iW;
+        }
+        iAt = iEnd;
+        continue;
+      }
+      // A name; from iPlainFrom on, the rest of the run is names.
+      const std::size_t iTo = iAt >= iPlainFrom ? iLen : iEnd;
+      if (iSpanTo == iSpanFrom || iSpanTo + 1 != iAt || pc[iSpanTo] != R::kSep) {
+        fnFlush();
+        iSpanFrom = iAt;
+      }
+      iSpanTo = iTo;
+      iAt = iTo;
+    }
+    fnFlush();
+  }
+  if (iW == 0) {
+    pcOut[iW++] = '.';
+  }
+  pcOut[iW] = '\0';
+  return static_cast<std::ptrdiff_t>(iW);
+}
+
+// The plan's result measured by writing it twice, for outputs too small for
+// WriteDirect; out of line, so that its marks take no stack from the others.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t
+WriteMeasured(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize) {
+  return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
+}
+
+// A plan's result in an output apart from its inputs.
+template <class P>
+std::ptrdiff_t WritePlan(const Plan& tmpPlan, char* pcOut, std::size_t iOutSize) {
+  if (iOutSize >= DirectBound(tmpPlan)) {
+    return WriteDirect<P>(tmpPlan, pcOut);
+  }
+  return WriteMeasured<P>(tmpPlan, pcOut, iOutSize);
+}
+
 // The plan of sPath resolved against a base already known to be absolute
 // (Head tmpBase of sBase), as ntpath.join and posixpath.join join them; or
 // why the result has no root.
 template <class P>
 std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::string_view sBase,
-                          const Head& tmpBase, bool bBasePlain, Plan& tmpPlan) {
+                          const Head& tmpBase, std::size_t iBaseNoise, Plan& tmpPlan) {
   using R = Rules<P>;
   if (tmpPath.bRoot && (tmpPath.iDrive > 0 || !R::kDrives)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
@@ -532,7 +782,7 @@ std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::stri
     return kDriveRelative;
   }
   tmpPlan = PlanOf<P>(sBase, tmpBase);
-  KnowRun(tmpPlan, 0, bBasePlain);
+  KnowBaseRun(tmpPlan, 0, iBaseNoise);
   if (tmpPath.iDrive > 0) {
     // The same drive written in another case: written as the path has it.
     tmpPlan.tmpDrive = tmpPathDrive;
@@ -620,6 +870,38 @@ std::size_t ClimbBack(const char* pcText, std::size_t iEnd, std::size_t iUp) {
   return 0;
 }
 
+// How many bytes from the start of pcA and pcB, up to iLimit, are the same
+// as names compare (Win32: letters of either case): eight at a time, Win32's
+// with their ASCII capitals made small by a mask, then one at a time. The
+// one place where Relative compares names.
+template <class P>
+std::size_t SharedBytes(const char* pcA, const char* pcB, std::size_t iLimit) {
+  using R = Rules<P>;
+  std::size_t iAt = 0;
+  while (iAt + 8 <= iLimit) {
+    std::uint64_t iA = 0;
+    std::uint64_t iB = 0;
+    std::memcpy(&iA, pcA + iAt, 8);
+    std::memcpy(&iB, pcB + iAt, 8);
+    if constexpr (R::kDrives) {
+      iA = R::FoldWord(iA);
+      iB = R::FoldWord(iB);
+    }
+    if (iA != iB) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // The lowest differing bit tells the byte.
+      iAt += static_cast<std::size_t>(__builtin_ctzll(iA ^ iB)) / 8;
+#endif
+      break;
+    }
+    iAt += 8;
+  }
+  while (iAt < iLimit && (pcA[iAt] == pcB[iAt] || R::Fold(pcA[iAt]) == R::Fold(pcB[iAt]))) {
+    ++iAt;
+  }
+  return iAt;
+}
+
 // WriteRelative for plain texts of one run each, the common case: the
 // shared names are found in one pass over the bytes, and the rest of the
 // path is copied whole.
@@ -627,29 +909,7 @@ template <class P>
 std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::size_t iOutSize) {
   using R = Rules<P>;
   const std::size_t iLimit = tmpPath.iLen < tmpBase.iLen ? tmpPath.iLen : tmpBase.iLen;
-  // The bytes both share: eight at a time while they are equal, then one
-  // at a time, where Win32 also takes letters of either case.
-  std::size_t iAt = 0;
-  while (iAt + 8 <= iLimit) {
-    std::uint64_t iPathWord = 0;
-    std::uint64_t iBaseWord = 0;
-    std::memcpy(&iPathWord, tmpPath.pc + iAt, 8);
-    std::memcpy(&iBaseWord, tmpBase.pc + iAt, 8);
-    if (iPathWord != iBaseWord) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-      if constexpr (!R::kDrives) {
-        // Bytes compare exactly: the lowest differing bit tells the byte.
-        iAt += static_cast<std::size_t>(__builtin_ctzll(iPathWord ^ iBaseWord)) / 8;
-      }
-#endif
-      break;
-    }
-    iAt += 8;
-  }
-  while (iAt < iLimit && (tmpPath.pc[iAt] == tmpBase.pc[iAt] ||
-                          R::Fold(tmpPath.pc[iAt]) == R::Fold(tmpBase.pc[iAt]))) {
-    ++iAt;
-  }
+  const std::size_t iAt = SharedBytes<P>(tmpPath.pc, tmpBase.pc, iLimit);
   // The last separator they share ends the last name they share.
   std::size_t iShared = iAt;
   while (iShared > 0 && tmpPath.pc[iShared - 1] != R::kSep) {
@@ -683,6 +943,12 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
   if (iLen >= iOutSize) {
     return Reject(pcOut, iOutSize, static_cast<std::ptrdiff_t>(iLen));
   }
+  // The rest of the path first, as it may lie in the output (resolved
+  // there by ResolvedRelative): the steps up are written after it is moved.
+  const std::size_t iHead = (bDot ? 2 : 0) + iUp * 3;
+  if (iTail > 0) {
+    std::memmove(pcOut + iHead, tmpPath.pc + iPathRest, iTail);
+  }
   char* pc = pcOut;
   if (bDot) {
     *pc++ = '.';
@@ -694,15 +960,10 @@ std::ptrdiff_t WritePlainRelative(Text tmpPath, Text tmpBase, char* pcOut, std::
     pc[2] = R::kSep;
     pc += 3;
   }
-  if (iTail > 0) {
-    std::memmove(pc, tmpPath.pc + iPathRest, iTail);
-    pc += iTail;
-  } else if (iUp > 0) {
-    --pc;
-  } else {
-    *pc++ = '.';
+  if (iTail == 0 && iUp == 0) {
+    pcOut[0] = '.';
   }
-  *pc = '\0';
+  pcOut[iLen] = '\0';
   return static_cast<std::ptrdiff_t>(iLen);
 }
 
@@ -745,6 +1006,52 @@ std::ptrdiff_t WriteRelative(const Resolved<P>& tmpPath, const Resolved<P>& tmpB
   });
 }
 
+// The out-of-line WriteRelative, for outputs too small for ResolvedRelative.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t
+WriteRelativeMeasured(const Plan& tmpPath, const Plan& tmpBase, char* pcOut, std::size_t iOutSize) {
+  return WriteRelative<P>(Resolved<P>(tmpPath), Resolved<P>(tmpBase), pcOut, iOutSize);
+}
+
+// The run of a plan that needs no resolving (one plain run), or the plan
+// resolved by WriteDirect at pcAt, without its prefix; pcAt needs
+// DirectBound's room when the plan is resolved.
+template <class P>
+Text ResolvedRun(const Plan& tmpPlan, char* pcAt) {
+  if (tmpPlan.iRuns == 1 && RunIsPlain(tmpPlan, 0)) {
+    return tmpPlan.atRuns[0];
+  }
+  const auto iLen = static_cast<std::size_t>(WriteDirect<P>(tmpPlan, pcAt));
+  const std::size_t iPrefix = tmpPlan.tmpDrive.iLen + (tmpPlan.bRoot ? 1 : 0);
+  return {pcAt + iPrefix, iLen - iPrefix};
+}
+
+// Relative of rooted plans on the same drive: each that needs it resolved
+// in one forward pass into the output (the path first, the base after it),
+// then the two compared as plain runs a word at a time. False when the
+// output has no room for both.
+template <class P>
+bool ResolvedRelative(const Plan& tmpPath, const Plan& tmpBase, char* pcOut, std::size_t iOutSize,
+                      std::ptrdiff_t& iResult) {
+  const bool bPathPlain = tmpPath.iRuns == 1 && RunIsPlain(tmpPath, 0);
+  const std::size_t iPathRoom = bPathPlain ? 0 : DirectBound(tmpPath);
+  // Room for both, and for any result (a step up of 3 bytes for each name
+  // of the base, of 2 bytes at least), so that no result made here is
+  // too long for the output after the resolved texts were written to it.
+  if (iOutSize < iPathRoom + 2 * DirectBound(tmpBase) + DirectBound(tmpPath)) {
+    return false;
+  }
+  const Text tmpPathRun = ResolvedRun<P>(tmpPath, pcOut);
+  // A resolved path ends its run in the output, with its terminator.
+  char* pcBaseAt = bPathPlain ? pcOut : pcOut + (tmpPathRun.pc - pcOut) + tmpPathRun.iLen + 1;
+  const Text tmpBaseRun = ResolvedRun<P>(tmpBase, pcBaseAt);
+  iResult = WritePlainRelative<P>(tmpPathRun, tmpBaseRun, pcOut, iOutSize);
+  return true;
+}
+
 // The checks every conversion against a base makes, in the documented
 // order, 0 when it can go on; one scan of each input finds a NUL byte and
 // what resolving would change.
@@ -759,9 +1066,11 @@ std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, Scanned& tmpSca
   return ScanInput<P>(sPath, tmpScan) ? 0 : kInputHasNul;
 }
 
+// The base's run is told by iNoise: 0 when it is plain, else where in it
+// it is plain from (PlainFromOf, 1 at least).
 template <class P>
-std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
-  bPlain = false;
+std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, std::size_t& iNoise) {
+  iNoise = ~std::size_t{0};
   if (sBase.size() >= P::kNormalCapacity) {
     return kInputTooLong;
   }
@@ -770,7 +1079,13 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
     return kInputHasNul;
   }
   tmpBase = ReadHead<P>(sBase);
-  bPlain = IsPlainRunOf<P>(tmpScan, RunFrom<P>(sBase, tmpBase.iRest));
+  const Text tmpRun = RunFrom<P>(sBase, tmpBase.iRest);
+  if (IsPlainRunOf<P>(tmpScan, tmpRun)) {
+    iNoise = 0;
+  } else {
+    const std::size_t iFrom = PlainFromOf<P>(tmpScan, tmpRun);
+    iNoise = iFrom > 0 ? iFrom : 1;
+  }
   return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
 
@@ -778,7 +1093,7 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, bool& bPlain) {
 // root; "\x" and "D:x" on the base's drive are joined to the base.
 template <class P>
 std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
-                                bool bBasePlain, Plan& tmpPlan) {
+                                std::size_t iBaseNoise, Plan& tmpPlan) {
   const Head tmpPath = ReadHead<P>(sPath);
   if (HasRoot<P>(tmpPath)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
@@ -787,31 +1102,35 @@ std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, 
   if (tmpPath.iDrive == 0 && !tmpPath.bRoot) {
     return kNotAbsolute;
   }
-  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, bBasePlain, tmpPlan);
+  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, iBaseNoise, tmpPlan);
 }
 
 template <class P>
 std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, bool bBasePlain, Scanned tmpScan,
+                               const Head& tmpBaseHead, std::size_t iBaseNoise, Scanned tmpScan,
                                char* pcOut, std::size_t iOutSize) {
   // The path may be a copy of the one scanned.
   tmpScan.pcText = sPath.data();
   Plan tmpPathPlan;
   const std::ptrdiff_t iPlanned =
-      PlanRelativePath<P>(sPath, sBase, tmpBaseHead, bBasePlain, tmpPathPlan);
+      PlanRelativePath<P>(sPath, sBase, tmpBaseHead, iBaseNoise, tmpPathPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
   MarkPathRun<P>(tmpPathPlan, tmpScan);
   Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
-  KnowRun(tmpBasePlan, 0, bBasePlain);
+  KnowBaseRun(tmpBasePlan, 0, iBaseNoise);
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
     return Reject(pcOut, iOutSize, kDifferentRoots);
   }
   if (tmpPathPlan.iRuns == 1 && RunIsPlain(tmpPathPlan, 0) && RunIsPlain(tmpBasePlan, 0)) {
     return WritePlainRelative<P>(tmpPathPlan.atRuns[0], tmpBasePlan.atRuns[0], pcOut, iOutSize);
   }
-  return WriteRelative<P>(Resolved<P>(tmpPathPlan), Resolved<P>(tmpBasePlan), pcOut, iOutSize);
+  std::ptrdiff_t iResolved = 0;
+  if (ResolvedRelative<P>(tmpPathPlan, tmpBasePlan, pcOut, iOutSize, iResolved)) {
+    return iResolved;
+  }
+  return WriteRelativeMeasured<P>(tmpPathPlan, tmpBasePlan, pcOut, iOutSize);
 }
 
 // Absolute of a plain base (tmpBase, after tmpDrive and its root) and a
@@ -858,13 +1177,13 @@ bool JoinParents(Text tmpDrive, bool bRoot, Text tmpBase, Text tmpPath, const Sc
 
 template <class P>
 std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, bool bBasePlain, Scanned tmpScan,
+                               const Head& tmpBaseHead, std::size_t iBaseNoise, Scanned tmpScan,
                                char* pcOut, std::size_t iOutSize) {
   // The path may be a copy of the one scanned.
   tmpScan.pcText = sPath.data();
   Plan tmpPlan;
   const std::ptrdiff_t iPlanned =
-      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, bBasePlain, tmpPlan);
+      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, iBaseNoise, tmpPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
@@ -876,7 +1195,7 @@ std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
                      pcOut, iOutSize, iJoined)) {
     return iJoined;
   }
-  return Write<P>(Resolved<P>(tmpPlan), pcOut, iOutSize);
+  return WritePlan<P>(tmpPlan, pcOut, iOutSize);
 }
 
 // The common cases of both conversions, decided before any plan is made:
@@ -918,9 +1237,10 @@ bool PlainAbsolute(std::string_view sPath, const Scanned& tmpScan, std::string_v
 // that share bytes with the output.
 template <class P, bool bRelative>
 std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
-                       bool bBasePlain, const Scanned& tmpScan, char* pcOut, std::size_t iOutSize) {
+                       std::size_t iBaseNoise, const Scanned& tmpScan, char* pcOut,
+                       std::size_t iOutSize) {
   std::ptrdiff_t iPlain = 0;
-  if (bBasePlain &&
+  if (iBaseNoise == 0 &&
       (bRelative ? PlainRelative<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain)
                  : PlainAbsolute<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain))) {
     return iPlain;
@@ -928,8 +1248,8 @@ std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, const Hea
   return Guarded<P>(
       sPath, sBase, pcOut, iOutSize, [&](std::string_view sIn, std::string_view sFrom) {
         return bRelative
-                   ? RelativeChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize)
-                   : AbsoluteChecked<P>(sIn, sFrom, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize);
+                   ? RelativeChecked<P>(sIn, sFrom, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize)
+                   : AbsoluteChecked<P>(sIn, sFrom, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize);
       });
 }
 
@@ -939,28 +1259,43 @@ std::ptrdiff_t ConvertOnBase(std::string_view sPath, std::string_view sBase, cha
                              std::size_t iOutSize) {
   Head tmpBase;
   Scanned tmpScan;
-  bool bBasePlain = false;
-  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, bBasePlain);
+  std::size_t iBaseNoise = 0;
+  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, iBaseNoise);
   if (iCheck == 0) {
     iCheck = CheckPath<P>(sPath, bRelative, tmpScan);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Convert<P, bRelative>(sPath, sBase, tmpBase, bBasePlain, tmpScan, pcOut, iOutSize);
+  return Convert<P, bRelative>(sPath, sBase, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize);
 }
 
 // The same against a prepared base: normalised, so plain, with the status
-// iStatus.
+// iStatus and the head tmpBase.
 template <class P, bool bRelative>
 std::ptrdiff_t ConvertOnPrepared(std::string_view sPath, std::ptrdiff_t iStatus,
-                                 std::string_view sBase, char* pcOut, std::size_t iOutSize) {
+                                 std::string_view sBase, const Head& tmpBase, char* pcOut,
+                                 std::size_t iOutSize) {
   Scanned tmpScan;
   const std::ptrdiff_t iCheck = iStatus != 0 ? iStatus : CheckPath<P>(sPath, bRelative, tmpScan);
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Convert<P, bRelative>(sPath, sBase, ReadHead<P>(sBase), true, tmpScan, pcOut, iOutSize);
+  return Convert<P, bRelative>(sPath, sBase, tmpBase, 0, tmpScan, pcOut, iOutSize);
+}
+
+// The head of a prepared base, kept as the bytes of its drive and root: a
+// usable base is rooted, and on a share when its drive begins with two
+// separators.
+template <class P>
+Head PreparedHead(std::string_view sBase, std::size_t iDrive, std::size_t iRoot) {
+  Head tmpHead;
+  tmpHead.iDrive = iDrive;
+  tmpHead.bUnc = iDrive >= 2 && Rules<P>::IsSep(sBase[0]) && Rules<P>::IsSep(sBase[1]);
+  tmpHead.bShare = tmpHead.bUnc;
+  tmpHead.bRoot = iRoot > iDrive;
+  tmpHead.iRest = iRoot;
+  return tmpHead;
 }
 
 }  // namespace
@@ -997,15 +1332,20 @@ bool IsAbsolute(std::string_view sPath) noexcept {
   return HasRoot<P>(ReadHead<P>(sPath));
 }
 
+namespace {
+
+// Normalize into an output that overlaps its input; out of line, so that
+// its marks take no stack from the other calls.
+// In place, or into a buffer before the input: each name is written at or
+// before the place it is read from, after that place is read. Not so the
+// ".." kept at the front, which are written before the names are read
+// again, over names not read yet: such a result is made from a copy.
 template <class P>
-std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSize) noexcept {
-  Scanned tmpScan;
-  if (sPath.size() >= P::kNormalCapacity) {
-    return Reject(pcOut, iOutSize, kInputTooLong);
-  }
-  if (!ScanInput<P>(sPath, tmpScan)) {
-    return Reject(pcOut, iOutSize, kInputHasNul);
-  }
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::ptrdiff_t
+NormalizeOverlapping(std::string_view sPath, Scanned tmpScan, char* pcOut, std::size_t iOutSize) {
   auto fnResolve = [&tmpScan](std::string_view sIn) {
     // The path may be a copy of the one scanned.
     tmpScan.pcText = sIn.data();
@@ -1013,13 +1353,6 @@ std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSi
     MarkPathRun<P>(tmpPlan, tmpScan);
     return Resolved<P>(tmpPlan);
   };
-  if (iOutSize == 0 || !Overlaps(pcOut, iOutSize, sPath)) {
-    return Write<P>(fnResolve(sPath), pcOut, iOutSize);
-  }
-  // In place, or into a buffer before the input: each name is written at or
-  // before the place it is read from, after that place is read. Not so the
-  // ".." kept at the front, which are written before the names are read
-  // again, over names not read yet: such a result is made from a copy.
   if (pcOut <= sPath.data()) {
     const Resolved<P> tmpResolved = fnResolve(sPath);
     if (tmpResolved.Parents() == 0) {
@@ -1029,6 +1362,25 @@ std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSi
   return WithCopies<P>(sPath, {}, pcOut, iOutSize, [&](std::string_view sIn, std::string_view) {
     return Write<P>(fnResolve(sIn), pcOut, iOutSize);
   });
+}
+
+}  // namespace
+
+template <class P>
+std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut, std::size_t iOutSize) noexcept {
+  Scanned tmpScan;
+  if (sPath.size() >= P::kNormalCapacity) {
+    return Reject(pcOut, iOutSize, kInputTooLong);
+  }
+  if (!ScanInput<P>(sPath, tmpScan)) {
+    return Reject(pcOut, iOutSize, kInputHasNul);
+  }
+  if (iOutSize > 0 && Overlaps(pcOut, iOutSize, sPath)) {
+    return NormalizeOverlapping<P>(sPath, tmpScan, pcOut, iOutSize);
+  }
+  Plan tmpPlan = PlanOf<P>(sPath, ReadHead<P>(sPath));
+  MarkPathRun<P>(tmpPlan, tmpScan);
+  return WritePlan<P>(tmpPlan, pcOut, iOutSize);
 }
 
 template <class P>
@@ -1046,35 +1398,38 @@ std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pc
 template <class P>
 NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
   Head tmpHead;
-  bool bPlain = false;
-  iStatus = CheckBase<P>(sBase, tmpHead, bPlain);
+  std::size_t iNoise = 0;
+  iStatus = CheckBase<P>(sBase, tmpHead, iNoise);
   if (iStatus != 0) {
     acBase[0] = '\0';
     return;
   }
   Plan tmpPlan = PlanOf<P>(sBase, tmpHead);
-  KnowRun(tmpPlan, 0, bPlain);
-  const Resolved<P> tmpResolved(tmpPlan);
-  iLen = static_cast<std::size_t>(Write<P>(tmpResolved, acBase, sizeof acBase));
+  KnowBaseRun(tmpPlan, 0, iNoise);
+  iLen = static_cast<std::size_t>(WritePlan<P>(tmpPlan, acBase, sizeof acBase));
   iDrive = tmpHead.iDrive;
   iRoot = iDrive + (tmpHead.bRoot ? 1 : 0);
-  typename Resolved<P>::Walk tmpWalk(tmpResolved);
-  Text tmpName;
-  while (tmpWalk.Next(tmpName)) {
-    ++iComponents;
+  // The names after the root, a single separator apart.
+  if (iLen > iRoot) {
+    iComponents = 1;
+    for (std::size_t iTmp = iRoot; iTmp < iLen; ++iTmp) {
+      iComponents += acBase[iTmp] == Rules<P>::kSep ? 1 : 0;
+    }
   }
 }
 
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Relative(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  return ConvertOnPrepared<P, true>(sPath, iStatus, View(), pcOut, iOutSize);
+  return ConvertOnPrepared<P, true>(sPath, iStatus, View(), PreparedHead<P>(View(), iDrive, iRoot),
+                                    pcOut, iOutSize);
 }
 
 template <class P>
 std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
                                           std::size_t iOutSize) const noexcept {
-  return ConvertOnPrepared<P, false>(sPath, iStatus, View(), pcOut, iOutSize);
+  return ConvertOnPrepared<P, false>(sPath, iStatus, View(), PreparedHead<P>(View(), iDrive, iRoot),
+                                     pcOut, iOutSize);
 }
 
 #define HOPWISE_INSTANTIATE_NORMAL(P)                                                  \

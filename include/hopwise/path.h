@@ -14,8 +14,10 @@
 // of the result (terminator not counted) and writes the result only when
 // that length is less than iOutSize, never truncated; otherwise it writes ""
 // (nothing when iOutSize is 0). A negative return is one of the statuses
-// below, with "" written. Inputs may be up to P::kNormalCapacity - 1 bytes
-// (4095 for Posix, 32767 for Win32); a result may be as long as the output.
+// below, with "" written. When the result is written, the output's bytes
+// after its terminator may be written over. Inputs may be up to
+// P::kNormalCapacity - 1 bytes (4095 for Posix, 32767 for Win32); a result
+// may be as long as the output.
 //
 // When the inputs are bad in more than one way, the base's status comes
 // first (too long, a NUL byte, not absolute), then the path's (too long, a
