@@ -40,8 +40,8 @@ int wmain(int argc, wchar_t** argv) {
   tmpStart.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   tmpStart.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION tmpProcess{};
-  if (!CreateProcessW(argv[1], sLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &tmpStart, &tmpProcess)) {
+  if (!CreateProcessW(argv[1], sLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &tmpStart,
+                      &tmpProcess)) {
     return 3;
   }
   WaitForSingleObject(tmpProcess.hProcess, INFINITE);

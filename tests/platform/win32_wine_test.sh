@@ -97,6 +97,8 @@ if [[ "$case" == cli-utf8 ]]; then
   status=0
   "$wine" "$exe" rel -b 'C:\a' <"$drives/in" 2>"$drives/err" | cat >"$out" || status=$?
   expect_run 0 "$expected" "$status" "$out" "$drives/err"
+  "$wine" "$exe" --help | tr -d '\r' | grep -q '^Names are Unicode: arguments are read in UTF-16' ||
+    fail "--help does not say how names are read and written"
   echo "ok: $case"
   exit 0
 fi
