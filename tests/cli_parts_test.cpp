@@ -449,6 +449,11 @@ TEST(CliText, Utf16ToUtf8RefusesUnpairedSurrogates) {
       EXPECT_EQ(iBad, tmpRow.iBad);
     }
   }
+  // For a message: each unpaired surrogate as \uXXXX, the rest as UTF-8.
+  const std::u16string sBad = std::u16string(u"C:\\\u65E5") + char16_t(0xD800) + u"x" +
+                              char16_t(0xDFFF) + u"\U0001F600" + char16_t(0xDBFF);
+  EXPECT_EQ(hopwise::cli::ShowUtf16(sBad),
+            "C:\\\xE6\x97\xA5\\uD800x\\uDFFF\xF0\x9F\x98\x80\\uDBFF");
 }
 
 // What is UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF,

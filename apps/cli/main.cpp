@@ -83,9 +83,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!hopwise::cli::AppendUtf8(sUnits, sArg, iBad)) {
       char acUnit[8];
       std::snprintf(acUnit, sizeof acUnit, "%04X", static_cast<unsigned>(sUnits[iBad]));
-      hopwise::cli::PrintError("hopwise: argument " + std::to_string(iTmp) +
-                               " holds an unpaired surrogate (U+" + acUnit + " at unit " +
-                               std::to_string(iBad + 1) +
+      hopwise::cli::PrintError("hopwise: argument '" + hopwise::cli::ShowUtf16(sUnits) +
+                               "' holds an unpaired surrogate (U+" + acUnit +
                                "), which names no file in UTF-8; nothing was converted");
       return hopwise::cli::kStatusError;
     }

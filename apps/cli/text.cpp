@@ -83,6 +83,21 @@ bool AppendUtf8(std::u16string_view sText, std::string& sOut, std::size_t& iBad)
   return true;
 }
 
+std::string ShowUtf16(std::u16string_view sText) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string sOut;
+  std::size_t iBad = 0;
+  while (!AppendUtf8(sText, sOut, iBad)) {
+    const unsigned iUnit = sText[iBad];
+    sOut += "\\u";
+    for (int iShift = 12; iShift >= 0; iShift -= 4) {
+      sOut += kHex[(iUnit >> iShift) & 0xF];
+    }
+    sText.remove_prefix(iBad + 1);
+  }
+  return sOut;
+}
+
 std::size_t AppendUtf16(std::string_view sText, std::u16string& sOut) {
   std::size_t iTaken = 0;
   for (;;) {

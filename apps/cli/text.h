@@ -22,6 +22,10 @@ bool IsUtf8(std::string_view sText);
 // surrogate, whose index is then iBad (sOut is left incomplete).
 bool AppendUtf8(std::u16string_view sText, std::string& sOut, std::size_t& iBad);
 
+// sText for a message, in UTF-8, with each unpaired surrogate written as
+// \uXXXX.
+std::string ShowUtf16(std::u16string_view sText);
+
 // The UTF-16 of sText's well-formed UTF-8, appended to sOut up to the first
 // byte that begins no well-formed sequence: the number of bytes taken.
 std::size_t AppendUtf16(std::string_view sText, std::u16string& sOut);

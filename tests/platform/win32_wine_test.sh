@@ -125,13 +125,13 @@ if [[ "$case" == cli-surrogate ]]; then
   : >"$expected"
   program="Z:${exe//\//\\}"
   # A high surrogate at the end of a path; a low one alone as the base.
-  for row in "4|U+D800 at unit 7|C:\\a|C:\\a\\x\\uD800" "3|U+DC01 at unit 1|\\uDC01y|C:\\a"; do
-    IFS='|' read -r index where base path <<<"$row"
+  for row in "U+D800|C:\\a|C:\\a\\x\\uD800|C:\\a\\x\\uD800" "U+DC01|\\uDC01y|C:\\a|\\uDC01y"; do
+    IFS='|' read -r unit base path shown <<<"$row"
     status=0
     "$wine" "$spawn" "$program" rel -b "$base" "$path" >"$out" 2>"$drives/err" || status=$?
     expect_run 1 "$expected" "$status" "$out" "$drives/err"
-    tr -d '\r' <"$drives/err" | grep -qxF "hopwise: argument $index holds an unpaired surrogate ($where), which names no file in UTF-8; nothing was converted" ||
-      fail "no message for argument $index: $(cat "$drives/err")"
+    tr -d '\r' <"$drives/err" | grep -qxF "hopwise: argument '$shown' holds an unpaired surrogate ($unit), which names no file in UTF-8; nothing was converted" ||
+      fail "no message for the argument $shown: $(cat "$drives/err")"
   done
   echo "ok: $case"
   exit 0
