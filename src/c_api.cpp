@@ -27,6 +27,15 @@ namespace {
 
 using hopwise::fast::Reject;
 
+// Reject for a buffer of UTF-16 units.
+template <class C>
+std::ptrdiff_t RejectUnits(C* pcOut, std::size_t iOutSize, std::ptrdiff_t iResult) {
+  if (iOutSize > 0) {
+    pcOut[0] = 0;
+  }
+  return iResult;
+}
+
 // The directory with the sized contract, as long as it is: the normalised
 // reading takes paths longer than the literal capacity.
 template <class P>
@@ -107,6 +116,38 @@ ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize
   }
   return Reject(pcTmp, iOutSize, HOPWISE_UNKNOWN_STYLE);
 }
+
+ptrdiff_t HopwiseGetCurrentDirUtf16(HopwiseStyle eStyle, HopwiseChar16* pcTmp, size_t iOutSize) {
+  switch (static_cast<int>(eStyle)) {
+    case HOPWISE_POSIX:
+      return hopwise::GetCurrentDir<hopwise::Posix>(pcTmp, iOutSize);
+    case HOPWISE_WIN32:
+      return hopwise::GetCurrentDir<hopwise::Win32>(pcTmp, iOutSize);
+  }
+  return RejectUnits(pcTmp, iOutSize, HOPWISE_UNKNOWN_STYLE);
+}
+
+ptrdiff_t HopwiseGetCurrentDirUtf8(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize) {
+  switch (static_cast<int>(eStyle)) {
+    case HOPWISE_POSIX:
+      return hopwise::GetCurrentDirUtf8<hopwise::Posix>(pcTmp, iOutSize);
+    case HOPWISE_WIN32:
+      return hopwise::GetCurrentDirUtf8<hopwise::Win32>(pcTmp, iOutSize);
+  }
+  return Reject(pcTmp, iOutSize, HOPWISE_UNKNOWN_STYLE);
+}
+
+#ifdef _WIN32
+ptrdiff_t HopwiseGetCurrentDirW(HopwiseStyle eStyle, wchar_t* pcTmp, size_t iOutSize) {
+  switch (static_cast<int>(eStyle)) {
+    case HOPWISE_POSIX:
+      return hopwise::GetCurrentDir<hopwise::Posix>(pcTmp, iOutSize);
+    case HOPWISE_WIN32:
+      return hopwise::GetCurrentDir<hopwise::Win32>(pcTmp, iOutSize);
+  }
+  return RejectUnits(pcTmp, iOutSize, HOPWISE_UNKNOWN_STYLE);
+}
+#endif
 
 ptrdiff_t HopwiseNormalize(HopwiseStyle eStyle, const char* pcPath, char* pcOut, size_t iOutSize) {
   switch (static_cast<int>(eStyle)) {

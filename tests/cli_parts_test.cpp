@@ -1,8 +1,10 @@
 // The hopwise command's pieces in-process: the option parser, the shell
 // reading of paths (against a known current directory), the literal
-// reading, and the record splitter.
+// reading, the record splitter, and the Windows build's text conversions
+// and console writer (portable, so tested here).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +16,8 @@
 #include "options.h"
 #include "shell_rows.h"
 #include "splitter.h"
+#include "streams.h"
+#include "text.h"
 
 namespace {
 
@@ -412,6 +416,110 @@ TEST(CliSplitter, CrLfLineOfTheLimitAcrossABlock) {
   ASSERT_EQ(sInput[RecordSplitter::kBlock - 1], '\r');
   EXPECT_EQ(Split(sInput, RecordSplitter::kBlock, '\n', 499, true),
             (std::vector<std::string>{"<too long>", sLine, sLine}));
+}
+
+// UTF-16 arguments to UTF-8: every well-formed text converts, a pair to
+// four bytes; an unpaired surrogate anywhere is refused with its place.
+TEST(CliText, Utf16ToUtf8RefusesUnpairedSurrogates) {
+  struct Row {
+    std::u16string sIn;
+    bool bOk;
+    std::string sOut;  // when bOk
+    std::size_t iBad;  // when not
+  };
+  const std::vector<Row> kRows = {
+      {u"C:\\a\\\u65E5\u672C", true, "C:\\a\\\xE6\x97\xA5\xE6\x9C\xAC", 0},
+      {u"\u00E9\u0416\U0001F600x", true, "\xC3\xA9\xD0\x96\xF0\x9F\x98\x80x", 0},
+      {u"\u07FF\u0800\uFFFF", true, "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF", 0},
+      {std::u16string(u"ab") + char16_t(0xD800), false, "", 2},
+      {std::u16string(u"a") + char16_t(0xDC00) + u"b", false, "", 1},
+      {std::u16string(1, char16_t(0xD83D)) + char16_t(0xD83D) + char16_t(0xDE00), false, "", 0},
+  };
+  for (const Row& tmpRow : kRows) {
+    SCOPED_TRACE(tmpRow.sOut);
+    std::string sOut;
+    std::size_t iBad = 99;
+    ASSERT_EQ(hopwise::cli::AppendUtf8(tmpRow.sIn, sOut, iBad), tmpRow.bOk);
+    if (tmpRow.bOk) {
+      EXPECT_EQ(sOut, tmpRow.sOut);
+      std::u16string sBack;
+      EXPECT_EQ(hopwise::cli::AppendUtf16(sOut, sBack), sOut.size());
+      EXPECT_EQ(sBack, tmpRow.sIn);
+    } else {
+      EXPECT_EQ(iBad, tmpRow.iBad);
+    }
+  }
+  // For a message: each unpaired surrogate as \uXXXX, the rest as UTF-8.
+  const std::u16string sBad = std::u16string(u"C:\\\u65E5") + char16_t(0xD800) + u"x" +
+                              char16_t(0xDFFF) + u"\U0001F600" + char16_t(0xDBFF);
+  EXPECT_EQ(hopwise::cli::ShowUtf16(sBad),
+            "C:\\\xE6\x97\xA5\\uD800x\\uDFFF\xF0\x9F\x98\x80\\uDBFF");
+}
+
+// What is UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF,
+// no cut sequence. AppendUtf16 stops at the first such byte.
+TEST(CliText, WhatIsNotUtf8) {
+  const std::vector<std::pair<std::string, std::size_t>> kRows = {
+      {"plain", 5},
+      {"\xC0\xAF", 0},              // overlong "/"
+      {"a\xE0\x80\xAF", 1},         // overlong, three bytes
+      {"ab\xED\xA0\x80", 2},        // a surrogate
+      {"\xF4\x90\x80\x80", 0},      // above U+10FFFF
+      {"x\xE6\x97", 1},             // cut short
+      {"\xE6\x97\xA5\xFF", 3},      // a byte no sequence begins with
+      {"\xF0\x9F\x98\x80\x80", 4},  // a lone continuation byte
+  };
+  for (const auto& [sIn, iTaken] : kRows) {
+    SCOPED_TRACE(hopwise::cli::EscapeNonUtf8(sIn));
+    std::u16string sUnits;
+    EXPECT_EQ(hopwise::cli::AppendUtf16(sIn, sUnits), iTaken);
+    EXPECT_EQ(hopwise::cli::IsUtf8(sIn), iTaken == sIn.size());
+  }
+  EXPECT_EQ(hopwise::cli::EscapeNonUtf8("a\xFF\xE6\x97\xA5\xC0"), "a\\xFF\xE6\x97\xA5\\xC0");
+}
+
+// The writer on a console: the UTF-8 buffer goes out as UTF-16, in one
+// call per flush; a byte that is not UTF-8 fails the write (EILSEQ) after
+// what came before it, and nothing is written after that.
+TEST(CliConsoleWriter, WritesUtf16AndRefusesBytesThatAreNotUtf8) {
+  struct Console {
+    std::u16string sShown;
+    int iCalls = 0;
+  } tmpConsole;
+  auto pfWrite = [](const char16_t* pcUnits, std::size_t iLen, void* pcContext) {
+    auto& tmpTo = *static_cast<Console*>(pcContext);
+    tmpTo.sShown.append(pcUnits, iLen);
+    ++tmpTo.iCalls;
+    return true;
+  };
+  auto pcOut = std::make_unique<hopwise::cli::Writer>(-1);  // the descriptor is never used
+  pcOut->UseConsole(pfWrite, &tmpConsole);
+  ASSERT_TRUE(pcOut->ToConsole());
+  pcOut->Put("\xE6\x97\xA5\xE6\x9C\xAC\n");
+  const std::string sRecord = "C:\\\xF0\x9F\x98\x80";
+  char* pcAt = pcOut->Reserve(sRecord.size());
+  sRecord.copy(pcAt, sRecord.size());
+  pcOut->Commit(sRecord.size(), '\n');
+  EXPECT_TRUE(pcOut->Flush());
+  EXPECT_EQ(tmpConsole.sShown, u"\u65E5\u672C\nC:\\\U0001F600\n");
+  EXPECT_EQ(tmpConsole.iCalls, 1);
+  EXPECT_TRUE(pcOut->Flush());  // nothing to write: no call
+  EXPECT_EQ(tmpConsole.iCalls, 1);
+
+  pcOut->Put("ok\n\xFFno\n");
+  EXPECT_FALSE(pcOut->Flush());
+  EXPECT_EQ(pcOut->Error(), EILSEQ);
+  EXPECT_EQ(tmpConsole.sShown, u"\u65E5\u672C\nC:\\\U0001F600\nok\n");
+  pcOut->Put("later\n");
+  EXPECT_FALSE(pcOut->Flush());
+  EXPECT_EQ(tmpConsole.sShown, u"\u65E5\u672C\nC:\\\U0001F600\nok\n");
+
+  // A console that fails is a write error.
+  auto pcFailing = std::make_unique<hopwise::cli::Writer>(-1);
+  pcFailing->UseConsole([](const char16_t*, std::size_t, void*) { return false; }, nullptr);
+  pcFailing->Put("x\n");
+  EXPECT_FALSE(pcFailing->Flush());
+  EXPECT_EQ(pcFailing->Error(), EIO);
 }
 
 }  // namespace

@@ -146,4 +146,139 @@ TEST(GetCurrentDir, TheLastReadingDecidesWhenTheDirectoryChanges) {
   }
 }
 
+// Enters a fresh directory named sName under /tmp for one test, and leaves
+// it (removed) afterwards.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& sName) {
+    if (getcwd(acStart, sizeof acStart) == nullptr || mkdtemp(acTop) == nullptr) {
+      return;
+    }
+    sPath = std::string(acTop) + "/" + sName;
+    bEntered = mkdir(sPath.c_str(), 0700) == 0 && chdir(sPath.c_str()) == 0;
+  }
+  ~InDirectory() {
+    if (chdir(acStart) == 0 && !sPath.empty()) {
+      rmdir(sPath.c_str());
+      rmdir(acTop);
+    }
+  }
+  bool Entered() const { return bEntered; }
+  const std::string& Path() const { return sPath; }
+
+ private:
+  char acStart[PATH_MAX] = {};
+  char acTop[24] = "/tmp/hopwise-cwd-XXXXXX";
+  std::string sPath;
+  bool bEntered = false;
+};
+
+std::u16string Win32Of(const std::u16string& sPosix) {
+  std::u16string sOut = u"Z:";
+  for (const char16_t cUnit : sPosix) {
+    sOut += cUnit == u'/' ? u'\\' : cUnit;
+  }
+  return sOut;
+}
+
+std::u16string Utf16Of(const std::string& sAscii) { return {sAscii.begin(), sAscii.end()}; }
+
+// The UTF-16 and UTF-8 forms of a directory named in Latin, CJK and a
+// character outside the BMP (a surrogate pair), through C++ and C, with
+// the sized contract at its edges: no room, one unit short, an exact fit.
+TEST(GetCurrentDirUnicode, SizedFormsOfANonAsciiDirectory) {
+  const std::string sName = "\xC3\xA9t\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x98\x80";
+  InDirectory tmpDir(sName);
+  ASSERT_TRUE(tmpDir.Entered());
+  const std::string& sUtf8 = tmpDir.Path();
+  const std::size_t iTop = sUtf8.size() - sName.size();
+  const std::u16string sUtf16 =
+      Utf16Of(sUtf8.substr(0, iTop)) + u"\u00E9t\u00E9-\u65E5\u672C-\U0001F600";
+  const std::u16string sWin32 = Win32Of(sUtf16);
+
+  struct Form {
+    const char* pcName;
+    std::u16string sWant;
+    std::ptrdiff_t (*pfGet)(char16_t*, std::size_t);
+  };
+  const std::vector<Form> kForms = {
+      {"Posix", sUtf16,
+       [](char16_t* pc, std::size_t i) { return hopwise::GetCurrentDir<hopwise::Posix>(pc, i); }},
+      {"Win32", sWin32,
+       [](char16_t* pc, std::size_t i) { return hopwise::GetCurrentDir<hopwise::Win32>(pc, i); }},
+      {"C posix", sUtf16,
+       [](char16_t* pc, std::size_t i) { return HopwiseGetCurrentDirUtf16(HOPWISE_POSIX, pc, i); }},
+      {"C win32", sWin32,
+       [](char16_t* pc, std::size_t i) { return HopwiseGetCurrentDirUtf16(HOPWISE_WIN32, pc, i); }},
+  };
+  for (const Form& tmpForm : kForms) {
+    SCOPED_TRACE(tmpForm.pcName);
+    const std::size_t iLen = tmpForm.sWant.size();
+    for (const std::size_t iOutSize : {std::size_t{0}, iLen - 1, iLen, iLen + 1, iLen + 40}) {
+      SCOPED_TRACE(iOutSize);
+      std::u16string sOut(iLen + 41, u'#');
+      EXPECT_EQ(tmpForm.pfGet(sOut.data(), iOutSize), static_cast<std::ptrdiff_t>(iLen));
+      if (iOutSize == 0) {
+        EXPECT_EQ(sOut, std::u16string(iLen + 41, u'#'));
+      } else if (iOutSize <= iLen) {
+        EXPECT_EQ(sOut[0], u'\0');
+        EXPECT_EQ(sOut.substr(1), std::u16string(iLen + 40, u'#'));
+      } else {
+        EXPECT_EQ(sOut.substr(0, iLen + 1), tmpForm.sWant + u'\0');
+        EXPECT_EQ(sOut.substr(iLen + 1), std::u16string(40, u'#'));
+      }
+    }
+  }
+
+  // UTF-8: the bytes getcwd gives, and the stand-in's form of them.
+  std::string sWin32Utf8 = "Z:" + sUtf8;
+  for (char& cTmp : sWin32Utf8) {
+    cTmp = cTmp == '/' ? '\\' : cTmp;
+  }
+  for (const auto& [eStyle, sWant] :
+       {std::pair{HOPWISE_POSIX, sUtf8}, std::pair{HOPWISE_WIN32, sWin32Utf8}}) {
+    SCOPED_TRACE(eStyle);
+    const std::size_t iLen = sWant.size();
+    std::string sOut(iLen + 1, '#');
+    EXPECT_EQ(HopwiseGetCurrentDirUtf8(eStyle, sOut.data(), iLen),
+              static_cast<std::ptrdiff_t>(iLen));
+    EXPECT_EQ(sOut[0], '\0');
+    EXPECT_EQ(HopwiseGetCurrentDirUtf8(eStyle, sOut.data(), iLen + 1),
+              static_cast<std::ptrdiff_t>(iLen));
+    EXPECT_EQ(std::string(sOut.c_str()), sWant);
+  }
+  char acPosix[PATH_MAX];
+  EXPECT_EQ(hopwise::GetCurrentDirUtf8<hopwise::Posix>(acPosix, sizeof acPosix),
+            static_cast<std::ptrdiff_t>(sUtf8.size()));
+  EXPECT_EQ(std::string(acPosix), sUtf8);
+  EXPECT_EQ(hopwise::GetCurrentDirUtf8<hopwise::Win32>(acPosix, sizeof acPosix),
+            static_cast<std::ptrdiff_t>(sWin32Utf8.size()));
+  EXPECT_EQ(std::string(acPosix), sWin32Utf8);
+}
+
+// A POSIX name that is not UTF-8 has no UTF-16 form: refused with EILSEQ,
+// never given as another name. Its UTF-8 form is its bytes.
+TEST(GetCurrentDirUnicode, BytesThatAreNotUtf8HaveNoUtf16Form) {
+  for (const std::string sName : {"lone-\xFF", "cut-\xE6\x97", "surrogate-\xED\xA0\x80"}) {
+    SCOPED_TRACE(sName);
+    InDirectory tmpDir(sName);
+    ASSERT_TRUE(tmpDir.Entered());
+    for (const HopwiseStyle eStyle : {HOPWISE_POSIX, HOPWISE_WIN32}) {
+      char16_t acOut[PATH_MAX] = {u'#'};
+      errno = 0;
+      EXPECT_EQ(HopwiseGetCurrentDirUtf16(eStyle, acOut, PATH_MAX), HOPWISE_NO_CURRENT_DIR);
+      EXPECT_EQ(errno, EILSEQ);
+      EXPECT_EQ(acOut[0], u'\0');
+    }
+    char acOut[PATH_MAX];
+    EXPECT_EQ(HopwiseGetCurrentDirUtf8(HOPWISE_POSIX, acOut, sizeof acOut),
+              static_cast<std::ptrdiff_t>(tmpDir.Path().size()));
+    EXPECT_EQ(std::string(acOut), tmpDir.Path());
+  }
+  char16_t acOut[4] = {u'#'};
+  EXPECT_EQ(HopwiseGetCurrentDirUtf16(static_cast<HopwiseStyle>(7), acOut, 4),
+            HOPWISE_UNKNOWN_STYLE);
+  EXPECT_EQ(acOut[0], u'\0');
+}
+
 }  // namespace

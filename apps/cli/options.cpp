@@ -218,6 +218,15 @@ std::string HelpText(Style eDefaultStyle) {
       "position, and the others are still converted.\n"
       "Exit status: 0 if every path converted, 1 if one did not or on an error,\n"
       "2 on a usage error.\n"
+#ifdef _WIN32
+      "\n"
+      "Names are Unicode: arguments are read in UTF-16, standard input in\n"
+      "UTF-8 (UTF-16 from a console), the current directory in UTF-16; results\n"
+      "go to a console in UTF-16 and to a file or pipe in UTF-8. No name becomes\n"
+      "another: an argument holding an unpaired surrogate, or a result that is\n"
+      "not UTF-8 going to a console, is an error (status 1); a line that is not\n"
+      "UTF-8 goes to a file or pipe as its bytes.\n"
+#endif
       "\n"
       "Example: find . | hopwise rel -b /somewhere\n"
       "Full documentation: man hopwise\n";

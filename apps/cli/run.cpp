@@ -11,6 +11,13 @@
 #include "hopwise/hopwise.h"
 #include "hopwise/hopwise_c.h"
 #include "splitter.h"
+#include "text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cerrno>
+#endif
 
 namespace hopwise::cli {
 namespace {
@@ -36,7 +43,7 @@ int WriteFailed(const Writer& tmpOut) {
   if (tmpOut.ReaderGone()) {
     return kStatusClosedPipe;
   }
-  std::fprintf(stderr, "%s: write error: %s\n", kProg, std::strerror(tmpOut.Error()));
+  PrintError(std::string(kProg) + ": write error: " + std::strerror(tmpOut.Error()));
   return kStatusError;
 }
 
@@ -62,28 +69,83 @@ std::string Why(std::ptrdiff_t iStatus, const Converter<P>& tmpConv) {
   return sWhy;
 }
 
-// Why the base directories cannot be used.
+// Why the base directories cannot be used. sCurrentWhy is why the current
+// directory is unknown, when the Windows build knows it.
 template <class P>
-std::string BaseWhy(const Converter<P>& tmpConv) {
+std::string BaseWhy(const Converter<P>& tmpConv, const std::string& sCurrentWhy) {
   if (tmpConv.Status() == hopwise::kNoCurrentDir) {
+    if (!sCurrentWhy.empty()) {
+      return "cannot determine the current directory: " + sCurrentWhy +
+             "; give the base as an absolute path";
+    }
     return "cannot determine the current directory (removed, or longer than " +
            std::to_string(tmpConv.MaxPath()) + " bytes); give the base as an absolute path";
   }
   return "base directory '" + tmpConv.BaseWhy() + "': " + Why<P>(tmpConv.Status(), tmpConv);
 }
 
+#ifdef _WIN32
+// The system's own words for a Windows error.
+std::string SystemText(DWORD iError) {
+  wchar_t awText[512];
+  DWORD iLen = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                              iError, 0, awText, 512, nullptr);
+  while (iLen > 0 && (awText[iLen - 1] == L'\r' || awText[iLen - 1] == L'\n' ||
+                      awText[iLen - 1] == L'.' || awText[iLen - 1] == L' ')) {
+    --iLen;
+  }
+  std::u16string sUnits(awText, awText + iLen);
+  std::string sText;
+  std::size_t iBad = 0;
+  if (iLen == 0 || !AppendUtf8(sUnits, sText, iBad)) {
+    sText = "Windows error";
+  }
+  return sText + " (error " + std::to_string(iError) + ")";
+}
+#endif
+
+// The current directory as the reading takes it, "" when it cannot; on
+// Windows read in UTF-16 (as UTF-8), so that every name is one, with the
+// reason in sWhy when it cannot be used.
 template <class P>
-int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
+std::vector<char> CurrentDirectory(bool bLiteral, std::string& sWhy) {
+  const HopwiseStyle eStyle = std::is_same_v<P, hopwise::Posix> ? HOPWISE_POSIX : HOPWISE_WIN32;
+#ifdef _WIN32
+  const std::size_t iMax = bLiteral ? P::kCapacity - 1 : Converter<P>::kMaxPath;
+  // Up to 3 bytes of UTF-8 for each of 32767 units.
+  std::vector<char> acDir(3 * 32767 + 1);
+  errno = 0;
+  const std::ptrdiff_t iLen = HopwiseGetCurrentDirUtf8(eStyle, acDir.data(), acDir.size());
+  const DWORD iError = GetLastError();
+  if (iLen < 0) {
+    sWhy = errno == EILSEQ ? "its name holds a UTF-16 unit that is no character (an unpaired "
+                             "surrogate), which no UTF-8 spells"
+                           : SystemText(iError);
+  } else if (static_cast<std::size_t>(iLen) > iMax) {
+    sWhy = "it is " + std::to_string(iLen) + " bytes in UTF-8, more than the " +
+           std::to_string(iMax) + " this reading takes";
+    acDir[0] = '\0';
+  }
+  return acDir;
+#else
   // As long as the reading takes (a literal base is no longer than the
   // literal capacity); the sized contract leaves "" when it is unknown or
   // longer.
-  std::vector<char> acCurrentDir(tmpOpts.bLiteral ? P::kCapacity : P::kNormalCapacity);
-  HopwiseGetCurrentDir(std::is_same_v<P, hopwise::Posix> ? HOPWISE_POSIX : HOPWISE_WIN32,
-                       acCurrentDir.data(), acCurrentDir.size());
+  static_cast<void>(sWhy);
+  std::vector<char> acDir(bLiteral ? P::kCapacity : P::kNormalCapacity);
+  HopwiseGetCurrentDir(eStyle, acDir.data(), acDir.size());
+  return acDir;
+#endif
+}
+
+template <class P>
+int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
+  std::string sCurrentWhy;
+  const std::vector<char> acCurrentDir = CurrentDirectory<P>(tmpOpts.bLiteral, sCurrentWhy);
   const auto pcConv = std::make_unique<Converter<P>>(tmpOpts, acCurrentDir.data());
   Converter<P>& tmpConv = *pcConv;
   if (tmpConv.Status() != 0) {
-    std::fprintf(stderr, "%s: %s\n", kProg, BaseWhy<P>(tmpConv).c_str());
+    PrintError(std::string(kProg) + ": " + BaseWhy<P>(tmpConv, sCurrentWhy));
     return kStatusError;
   }
 
@@ -96,13 +158,23 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
   auto fnEmit = [&](auto fnConvert, const char* pcWhere, std::size_t iIndex) {
     char* pcOut = tmpOut.Reserve(Converter<P>::kResultRoom);
     const std::ptrdiff_t iResult = fnConvert(pcOut);
-    if (iResult >= 0) {
+    // A console shows UTF-16: bytes that are not UTF-8 would show as
+    // another name there, so they are an error (a file or pipe takes them).
+    const bool bShown =
+        iResult >= 0 && (!tmpOut.ToConsole() || IsUtf8({pcOut, static_cast<std::size_t>(iResult)}));
+    if (bShown) {
       tmpOut.Commit(static_cast<std::size_t>(iResult), cEnd);
     } else {
       bAllConverted = false;
       if (tmpOut.Flush()) {
-        std::fprintf(stderr, "%s: %s %zu: %s\n", kProg, pcWhere, iIndex,
-                     Why<P>(iResult, tmpConv).c_str());
+        std::string sWhy = iResult >= 0 ? "the result is not UTF-8, which a console cannot show; "
+                                          "write to a file or a pipe to have its bytes"
+                                        : Why<P>(iResult, tmpConv);
+        if (iResult == hopwise::kNoCurrentDir && !sCurrentWhy.empty()) {
+          sWhy += ": " + sCurrentWhy;
+        }
+        PrintError(std::string(kProg) + ": " + pcWhere + " " + std::to_string(iIndex) + ": " +
+                   sWhy);
       }
     }
     return !tmpOut.Failed();
@@ -149,7 +221,7 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
           // What was read of an unfinished line is not a path: it is dropped.
           bAllConverted = false;
           if (tmpOut.Flush()) {
-            std::fprintf(stderr, "%s: read error: %s\n", kProg, std::strerror(tmpIn.Error()));
+            PrintError(std::string(kProg) + ": read error: " + std::strerror(tmpIn.Error()));
           }
           break;
         }

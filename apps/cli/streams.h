@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace hopwise::cli {
@@ -17,10 +18,22 @@ class BlockReader {
   // 0 at the end of the input, -1 on an error (see Error()).
   std::ptrdiff_t Read(char* pcBuffer, std::size_t iSize);
   int Error() const { return iErrno; }
+#ifdef _WIN32
+  // A console gives UTF-16 (ReadConsoleW), read from then on as UTF-8; an
+  // unpaired surrogate is a read error (EILSEQ), never another name.
+  void UseConsole() { bConsole = true; }
+#endif
 
  private:
   int iFd;
   int iErrno = 0;
+#ifdef _WIN32
+  std::ptrdiff_t ReadFromConsole(char* pcBuffer, std::size_t iSize);
+  bool bConsole = false;
+  bool bConsoleEnded = false;
+  std::u16string sUnits;  // read from the console, not yet converted
+  std::string sPending;   // converted, not yet given
+#endif
 };
 
 class Writer {
@@ -56,15 +69,41 @@ class Writer {
   // that raises no SIGPIPE (Windows: the CRT reports it as EINVAL).
   bool ReaderGone() const { return bReaderGone; }
 
+  // A console takes UTF-16: from then on the buffer, UTF-8, is converted
+  // and given to pfWrite (WriteConsoleW on Windows), which returns false
+  // on a failure. A byte that is not UTF-8 cannot be shown there: the
+  // write fails with EILSEQ rather than show another name.
+  using ConsoleWrite = bool (*)(const char16_t* pcUnits, std::size_t iLen, void* pcContext);
+  void UseConsole(ConsoleWrite pfWrite, void* pcContext) {
+    pfConsole = pfWrite;
+    pcConsoleContext = pcContext;
+  }
+  bool ToConsole() const { return pfConsole != nullptr; }
+
  private:
   void WriteAll(const char* pcBytes, std::size_t iLen);
+  void WriteToConsole(const char* pcBytes, std::size_t iLen);
 
+  ConsoleWrite pfConsole = nullptr;
+  void* pcConsoleContext = nullptr;
+  std::u16string sUnits;
   int iFd;
   int iErrno = 0;
   bool bReaderGone = false;
   std::size_t iUsed = 0;
   char acBuffer[kSize];
 };
+
+#ifdef _WIN32
+// Whether the file descriptor is a Windows console.
+bool IsConsole(int iFileDescriptor);
+// Makes the writer and the reader of a console speak UTF-16 to it.
+void UseConsoleIfAny(Writer& tmpOut, BlockReader& tmpIn);
+#endif
+
+// One line (its break added) on standard error; on a Windows console in
+// UTF-16, with any byte that is not UTF-8 shown as \xHH.
+void PrintError(const std::string& sLine);
 
 }  // namespace hopwise::cli
 

@@ -13,6 +13,7 @@
 #else
 
 #include <cstddef>
+#include <cwchar>
 #include <string_view>
 
 #include "hopwise/export.h"
@@ -198,6 +199,37 @@ class HOPWISE_API BaseDir {
 template <class P>
 HOPWISE_API void GetCurrentDir(char* pcTmp);
 
+// GetCurrentDir in Unicode, with the sized contract: the directory's length
+// in code units (UTF-16) or bytes (UTF-8), terminator not counted, written
+// when it is less than iOutSize and "" otherwise (nothing when iOutSize is
+// 0); kNoCurrentDir (path.h), with "" written, when it cannot be obtained.
+// errno is then EILSEQ when the name has no form in the encoding asked;
+// otherwise the system's service tells why (getcwd's errno; on Windows
+// GetLastError() of GetCurrentDirectoryW).
+//
+// On Windows both read GetCurrentDirectoryW: the UTF-16 form gives its
+// units as they are, the UTF-8 form converts them, and a name holding an
+// unpaired surrogate cannot be obtained in UTF-8. Elsewhere the UTF-8 form
+// gives the bytes of the narrow form (getcwd's, or the Win32 stand-in's
+// "Z:\..."), unchecked, since POSIX names are bytes; the UTF-16 form
+// converts them from UTF-8, and a name that is not UTF-8 cannot be
+// obtained in UTF-16 rather than be given as another. There a directory
+// longer than PATH_MAX bytes is given only by the narrow forms.
+//
+//   iOutSize  directory   => return, output
+//   64        "C:\日本"   => 5, u"C:\日本"    (UTF-16)
+//   64        "C:\日本"   => 9, "C:\日本"     (UTF-8: 3 bytes a kanji)
+//   5         "C:\日本"   => 5, u""           (needs 6 units)
+template <class P>
+HOPWISE_API std::ptrdiff_t GetCurrentDir(char16_t* pcOut, std::size_t iOutSize) noexcept;
+template <class P>
+HOPWISE_API std::ptrdiff_t GetCurrentDirUtf8(char* pcOut, std::size_t iOutSize) noexcept;
+#if WCHAR_MAX == 0xFFFF
+// Where wchar_t is UTF-16 (Windows): the UTF-16 form, for the ...W API.
+template <class P>
+HOPWISE_API std::ptrdiff_t GetCurrentDir(wchar_t* pcOut, std::size_t iOutSize) noexcept;
+#endif
+
 #define HOPWISE_DECLARE_PROFILE(P)                                                         \
   extern template char* Abs2Rel<P>(char*, char*, char*);                                   \
   extern template std::ptrdiff_t Abs2Rel<P>(const char*, char*, std::size_t, const char*); \
@@ -216,6 +248,16 @@ template <>
 HOPWISE_API void GetCurrentDir<Posix>(char* pcTmp);
 template <>
 HOPWISE_API void GetCurrentDir<Win32>(char* pcTmp);
+#define HOPWISE_DECLARE_CURRENT_DIR(P)                                              \
+  extern template std::ptrdiff_t GetCurrentDir<P>(char16_t*, std::size_t) noexcept; \
+  extern template std::ptrdiff_t GetCurrentDirUtf8<P>(char*, std::size_t) noexcept;
+HOPWISE_DECLARE_CURRENT_DIR(Posix)
+HOPWISE_DECLARE_CURRENT_DIR(Win32)
+#undef HOPWISE_DECLARE_CURRENT_DIR
+#if WCHAR_MAX == 0xFFFF
+extern template std::ptrdiff_t GetCurrentDir<Posix>(wchar_t*, std::size_t) noexcept;
+extern template std::ptrdiff_t GetCurrentDir<Win32>(wchar_t*, std::size_t) noexcept;
+#endif
 
 // ---------------------------------------------------------------------------
 // The build's profile. A translation unit may choose one by defining
@@ -279,6 +321,17 @@ inline std::ptrdiff_t Rel2Abs(std::string_view sRelPath, char* pcAbsPath, std::s
   return hopwise::Rel2Abs<BuildProfile>(sRelPath, pcAbsPath, iOutSize, sCurrDir);
 }
 inline void GetCurrentDir(char* pcTmp) { hopwise::GetCurrentDir<BuildProfile>(pcTmp); }
+inline std::ptrdiff_t GetCurrentDir(char16_t* pcOut, std::size_t iOutSize) {
+  return hopwise::GetCurrentDir<BuildProfile>(pcOut, iOutSize);
+}
+inline std::ptrdiff_t GetCurrentDirUtf8(char* pcOut, std::size_t iOutSize) {
+  return hopwise::GetCurrentDirUtf8<BuildProfile>(pcOut, iOutSize);
+}
+#if WCHAR_MAX == 0xFFFF
+inline std::ptrdiff_t GetCurrentDir(wchar_t* pcOut, std::size_t iOutSize) {
+  return hopwise::GetCurrentDir<BuildProfile>(pcOut, iOutSize);
+}
+#endif
 
 }  // namespace HOPWISE_BUILD_NAMESPACE
 

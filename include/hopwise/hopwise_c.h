@@ -12,6 +12,7 @@
 #define HOPWISE_HOPWISE_C_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "hopwise/export.h"
 
@@ -68,6 +69,29 @@ HOPWISE_API ptrdiff_t HopwiseRel2Abs(HopwiseStyle eStyle, const char* pcRelPath,
  * otherwise its length is not told, and the return is
  * HOPWISE_NO_CURRENT_DIR. */
 HOPWISE_API ptrdiff_t HopwiseGetCurrentDir(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize);
+
+/* A UTF-16 code unit: char16_t in C++, and the same 16 bits in C. */
+#ifdef __cplusplus
+typedef char16_t HopwiseChar16;
+#else
+typedef uint_least16_t HopwiseChar16;
+#endif
+
+/* The current directory in UTF-16 (lengths in code units) or UTF-8, with
+ * the same contract; HOPWISE_NO_CURRENT_DIR, with errno EILSEQ, when the
+ * name has no form in that encoding. On Windows both read
+ * GetCurrentDirectoryW, and a name holding an unpaired surrogate has no
+ * UTF-8 form. Elsewhere the UTF-8 form is HopwiseGetCurrentDir's bytes,
+ * unchecked, and the UTF-16 form converts them from UTF-8: a directory
+ * whose bytes are not UTF-8, or longer than PATH_MAX, has none.
+ *   HOPWISE_WIN32, current directory C:\日本:  Utf16 => 5, Utf8 => 9 */
+HOPWISE_API ptrdiff_t HopwiseGetCurrentDirUtf16(HopwiseStyle eStyle, HopwiseChar16* pcTmp,
+                                                size_t iOutSize);
+HOPWISE_API ptrdiff_t HopwiseGetCurrentDirUtf8(HopwiseStyle eStyle, char* pcTmp, size_t iOutSize);
+#ifdef _WIN32
+/* The UTF-16 form in wchar_t, for the Windows API's ...W functions. */
+HOPWISE_API ptrdiff_t HopwiseGetCurrentDirW(HopwiseStyle eStyle, wchar_t* pcTmp, size_t iOutSize);
+#endif
 
 /* The normalised reading (hopwise/path.h): paths read as the style's
  * platform reads them, ".", ".." and separator runs resolved, inputs of up

@@ -35,6 +35,7 @@ int main(void) {
   static const int kNoStyle[] = {2, 3, 7, 255, 256, 65536, INT_MAX, -1, INT_MIN};
   char acOut[HOPWISE_POSIX_CAPACITY];
   char acPath[HOPWISE_POSIX_CAPACITY + 1];
+  HopwiseChar16 acUnits[4];
   size_t iTmp;
 
   for (iTmp = 0; iTmp < sizeof kNoStyle / sizeof kNoStyle[0]; ++iTmp) {
@@ -52,6 +53,25 @@ int main(void) {
     Expect(HopwiseGetCurrentDir(eStyle, acOut, sizeof acOut) == HOPWISE_UNKNOWN_STYLE &&
                acOut[0] == '\0',
            "GetCurrentDir of a style that is neither", iStyle);
+    memset(acOut, '#', sizeof acOut);
+    Expect(HopwiseGetCurrentDirUtf8(eStyle, acOut, sizeof acOut) == HOPWISE_UNKNOWN_STYLE &&
+               acOut[0] == '\0',
+           "GetCurrentDirUtf8 of a style that is neither", iStyle);
+    memset(acUnits, 0xFF, sizeof acUnits);
+    Expect(HopwiseGetCurrentDirUtf16(eStyle, acUnits, 4) == HOPWISE_UNKNOWN_STYLE &&
+               acUnits[0] == 0 && acUnits[1] == 0xFFFF,
+           "GetCurrentDirUtf16 of a style that is neither", iStyle);
+  }
+  /* The UTF-16 form in C: 16-bit units, no more than the directory's
+   * bytes, terminated. */
+  {
+    const ptrdiff_t iBytes = HopwiseGetCurrentDir(HOPWISE_POSIX, acOut, sizeof acOut);
+    HopwiseChar16 acDir[HOPWISE_POSIX_CAPACITY];
+    const ptrdiff_t iUnits =
+        HopwiseGetCurrentDirUtf16(HOPWISE_POSIX, acDir, HOPWISE_POSIX_CAPACITY);
+    Expect(sizeof(HopwiseChar16) == 2 && iUnits > 0 && iUnits <= iBytes &&
+               acDir[0] == (HopwiseChar16)acOut[0] && acDir[iUnits] == 0,
+           "GetCurrentDirUtf16 in C", (int)iUnits);
   }
   Expect(HopwiseAbs2Rel(HOPWISE_POSIX, "/a/c", acOut, sizeof acOut, "/a/b") == 4 &&
              strcmp(acOut, "../c") == 0,

@@ -45,4 +45,8 @@ for program in win32_upcase_check win32_fullpath_diff; do
     -o "$reference/$program.exe" >"$reference/$program.log" 2>&1 ||
     { cat "$reference/$program.log" >&2; fail "building $program.exe"; }
 done
+# A launcher for arguments a shell cannot pass through Wine.
+"$cxx" "${flags[@]}" -municode "$here/win32_spawn.cpp" -o "$reference/win32_spawn.exe" \
+  >"$reference/win32_spawn.log" 2>&1 ||
+  { cat "$reference/win32_spawn.log" >&2; fail "building win32_spawn.exe"; }
 echo "ok: $cross/static, $cross/shared-install, $reference"

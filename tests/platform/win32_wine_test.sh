@@ -4,7 +4,8 @@
 #   win32_wine_test.sh CROSS GOLDEN ROOT setup|cleanup|CASE
 # CROSS holds the builds of win32_cross_build.sh; the cases run the static
 # build's hopwise-win32.exe (d-absent, d-present, e-present, nonascii, full) and
-# hopwise.exe (cli, cli-crlf, cli-pipe), and the shared install's hopwise.exe (shared).
+# hopwise.exe (cli, cli-crlf, cli-pipe, cli-utf8, cli-cwd-utf8, cli-surrogate,
+# cli-console), and the shared install's hopwise.exe (shared).
 # setup creates the prefix once per test run; the cases reuse it.
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
@@ -77,6 +78,72 @@ start="$drives/d/src/work"
 out="$drives/out"
 want_status=0
 cli_args=(rel)
+
+# The command with names no ANSI code page spells: arguments in UTF-16,
+# results in UTF-8 to a file and to a pipe, standard input in UTF-8.
+if [[ "$case" == cli-utf8 ]]; then
+  args=(rel -b 'C:\a' 'C:\a\日本' 'C:\A\ÉTÉ\😀' 'c:/a/Жω/../x')
+  printf '日本\nÉTÉ\\😀\nx\n' >"$expected"
+  status=0
+  "$wine" "$exe" "${args[@]}" >"$out" 2>"$drives/err" || status=$?
+  expect_run 0 "$expected" "$status" "$out" "$drives/err"
+  status=0
+  "$wine" "$exe" "${args[@]}" 2>"$drives/err" | cat >"$out" || status=$?
+  expect_run 0 "$expected" "$status" "$out" "$drives/err"
+  # A line that is not UTF-8 goes to a pipe as its bytes: it names what it
+  # named. Lines that are UTF-8 are read as such.
+  printf 'C:\\a\\\377\r\nC:\\a\\日本\\é\r\n' >"$drives/in"
+  printf '\377\n日本\\é\n' >"$expected"
+  status=0
+  "$wine" "$exe" rel -b 'C:\a' <"$drives/in" 2>"$drives/err" | cat >"$out" || status=$?
+  expect_run 0 "$expected" "$status" "$out" "$drives/err"
+  "$wine" "$exe" --help | tr -d '\r' | grep -q '^Names are Unicode: arguments are read in UTF-16' ||
+    fail "--help does not say how names are read and written"
+  echo "ok: $case"
+  exit 0
+fi
+
+# A current directory whose name the ANSI code page cannot spell is the
+# command's default base, in both readings.
+if [[ "$case" == cli-cwd-utf8 ]]; then
+  mkdir -p "$drives/d/日本/sub"
+  printf 'x\n..\\y\nD:\\日本\\sub\\z\nD:\\日本\\sub\\z\n' >"$expected"
+  status=0
+  (cd "$drives/d/日本/sub" && "$wine" "$exe" rel 'D:\日本\sub\x' 'd:\日本\y' &&
+    "$wine" "$exe" abs z && "$wine" "$exe" abs -l z) >"$out" 2>"$drives/err" || status=$?
+  expect_run 0 "$expected" "$status" "$out" "$drives/err"
+  echo "ok: $case"
+  exit 0
+fi
+
+# An argument holding an unpaired surrogate names no file in UTF-8: status
+# 1 and why, nothing converted. A shell cannot pass one through Wine, so a
+# Windows program starts the command with it.
+if [[ "$case" == cli-surrogate ]]; then
+  spawn="$cross/reference/win32_spawn.exe"
+  [[ -f "$spawn" ]] || fail "$spawn is not built; the test platform.win32.build builds it"
+  : >"$expected"
+  program="Z:${exe//\//\\}"
+  # A high surrogate at the end of a path; a low one alone as the base.
+  for row in "U+D800|C:\\a|C:\\a\\x\\uD800|C:\\a\\x\\uD800" "U+DC01|\\uDC01y|C:\\a|\\uDC01y"; do
+    IFS='|' read -r unit base path shown <<<"$row"
+    status=0
+    "$wine" "$spawn" "$program" rel -b "$base" "$path" >"$out" 2>"$drives/err" || status=$?
+    expect_run 1 "$expected" "$status" "$out" "$drives/err"
+    tr -d '\r' <"$drives/err" | grep -qxF "hopwise: argument '$shown' holds an unpaired surrogate ($unit), which names no file in UTF-8; nothing was converted" ||
+      fail "no message for the argument $shown: $(cat "$drives/err")"
+  done
+  echo "ok: $case"
+  exit 0
+fi
+
+# A console, as Wine makes one of a pseudo-terminal.
+if [[ "$case" == cli-console ]]; then
+  python=/usr/bin/python3
+  [[ -x "$python" ]] || { require_tool python3 python3; python=$TOOL; }
+  "$python" "$here/win32_console.py" "$wine" "$exe"
+  exit $?
+fi
 
 case "$case" in
   d-absent) ;;
