@@ -147,9 +147,12 @@ class Placed {
 
 // Runs fnCall with an output buffer of the size asked for and of a random
 // size around the length of the result; the value returned and the bytes
-// written, or not, where a result may lie go to the digest.
+// written, or not, where a result may lie go to the digest. The normalised
+// reading may use the output past a result's terminator as scratch, so for
+// it (bAfterResult false) only the result and the slack past iSize count.
 template <class F>
-void Call(Digest& tmpDigest, Random& tmpRandom, std::size_t iLarge, const F& fnCall) {
+void Call(Digest& tmpDigest, Random& tmpRandom, std::size_t iLarge, const F& fnCall,
+          bool bAfterResult = true) {
   std::vector<char> acOut;
   std::int64_t iLen = 0;
   for (int iPass = 0; iPass < 2; ++iPass) {
@@ -159,7 +162,8 @@ void Call(Digest& tmpDigest, Random& tmpRandom, std::size_t iLarge, const F& fnC
     iLen = static_cast<std::int64_t>(fnCall(acOut.data(), iSize));
     tmpDigest.Add(iLen);
     // The result, its terminator and 16 bytes after them, and the slack.
-    const std::size_t iHead = (iLen >= 0 ? static_cast<std::size_t>(iLen) + 1 : 1) + 16;
+    const std::size_t iHead =
+        (iLen >= 0 ? static_cast<std::size_t>(iLen) + 1 : 1) + (bAfterResult ? 16 : 0);
     tmpDigest.Add(acOut.data(), iHead < iSize ? iHead : iSize);
     tmpDigest.Add(acOut.data() + iSize, 16);
   }
@@ -217,24 +221,37 @@ void AddDigests(std::size_t iPairs, std::uint64_t iSeed, std::string& sOut) {
            [&](char* pcOut, std::size_t iSize) { return tmpDir.Rel2Abs(sPath, pcOut, iSize); });
     }
     atmpDigests[kIsAbsolute].Add(hopwise::IsAbsolute<P>(sPath) ? 1 : 0);
-    Call(atmpDigests[kNormalize], tmpRandom, iNormalLarge, [&](char* pcOut, std::size_t iSize) {
-      return hopwise::Normalize<P>(sPath, pcOut, iSize);
-    });
-    Call(atmpDigests[kRelative], tmpRandom, iNormalLarge, [&](char* pcOut, std::size_t iSize) {
-      return hopwise::Relative<P>(sPath, sBase, pcOut, iSize);
-    });
-    Call(atmpDigests[kAbsolute], tmpRandom, iNormalLarge, [&](char* pcOut, std::size_t iSize) {
-      return hopwise::Absolute<P>(sPath, sBase, pcOut, iSize);
-    });
+    Call(
+        atmpDigests[kNormalize], tmpRandom, iNormalLarge,
+        [&](char* pcOut, std::size_t iSize) { return hopwise::Normalize<P>(sPath, pcOut, iSize); },
+        false);
+    Call(
+        atmpDigests[kRelative], tmpRandom, iNormalLarge,
+        [&](char* pcOut, std::size_t iSize) {
+          return hopwise::Relative<P>(sPath, sBase, pcOut, iSize);
+        },
+        false);
+    Call(
+        atmpDigests[kAbsolute], tmpRandom, iNormalLarge,
+        [&](char* pcOut, std::size_t iSize) {
+          return hopwise::Absolute<P>(sPath, sBase, pcOut, iSize);
+        },
+        false);
     // Large (32 KiB for Win32): on the heap.
     const auto tmpNormalBase = std::make_unique<hopwise::NormalBaseDir<P>>(sBase);
     atmpDigests[kNormalBaseDir].Add(tmpNormalBase->Status());
-    Call(atmpDigests[kNormalBaseDir], tmpRandom, iNormalLarge, [&](char* pcOut, std::size_t iSize) {
-      return tmpNormalBase->Relative(sPath, pcOut, iSize);
-    });
-    Call(atmpDigests[kNormalBaseDir], tmpRandom, iNormalLarge, [&](char* pcOut, std::size_t iSize) {
-      return tmpNormalBase->Absolute(sPath, pcOut, iSize);
-    });
+    Call(
+        atmpDigests[kNormalBaseDir], tmpRandom, iNormalLarge,
+        [&](char* pcOut, std::size_t iSize) {
+          return tmpNormalBase->Relative(sPath, pcOut, iSize);
+        },
+        false);
+    Call(
+        atmpDigests[kNormalBaseDir], tmpRandom, iNormalLarge,
+        [&](char* pcOut, std::size_t iSize) {
+          return tmpNormalBase->Absolute(sPath, pcOut, iSize);
+        },
+        false);
   }
   for (int iTmp = 0; iTmp < kFunctions; ++iTmp) {
     sOut +=
