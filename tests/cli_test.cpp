@@ -246,7 +246,7 @@ TEST(Cli, RealpathLinesAsTheyStand) {
     sTheirs.insert(sTheirs.end(), sLine.begin(), sLine.end());
     std::vector<std::string> sOurs = {HOPWISE_CLI_PROGRAM, "rel"};
     sOurs.insert(sOurs.end(), sLine.begin(), sLine.end());
-    const ProcessResult tmpTheirs = RunProcess(sTheirs, fnInDir);
+    const ProcessResult tmpTheirs = RunProcess(sTheirs, fnInDir, "", nullptr, nullptr, false);
     ASSERT_EQ(tmpTheirs.iStatus, 0) << tmpTheirs.sErr;
     const ProcessResult tmpOurs = RunProcess(sOurs, fnInDir);
     EXPECT_EQ(tmpOurs.iStatus, 0) << tmpOurs.sErr;

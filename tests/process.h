@@ -52,12 +52,13 @@ class TempDir {
 // that the child only calls execv. A cross build's tests run under an
 // emulator (HOPWISE_TEST_EMULATOR: the emulator and its arguments,
 // separated by spaces), which the kernel does not start by itself for the
-// target's programs: it comes first.
+// target's programs: it comes first, unless the program is the host's own
+// (bTarget false).
 class Command {
  public:
-  explicit Command(const std::vector<std::string>& sArgs) {
+  explicit Command(const std::vector<std::string>& sArgs, bool bTarget = true) {
 #ifdef HOPWISE_TEST_EMULATOR
-    const std::string sEmulator = HOPWISE_TEST_EMULATOR;
+    const std::string sEmulator = bTarget ? HOPWISE_TEST_EMULATOR : "";
     for (std::size_t iFrom = 0; iFrom < sEmulator.size();) {
       const std::size_t iTo = std::min(sEmulator.find(' ', iFrom), sEmulator.size());
       if (iTo > iFrom) {
@@ -65,6 +66,8 @@ class Command {
       }
       iFrom = iTo + 1;
     }
+#else
+    static_cast<void>(bTarget);
 #endif
     sLine.insert(sLine.end(), sArgs.begin(), sArgs.end());
     for (auto& sArg : sLine) {
@@ -92,10 +95,11 @@ inline std::string ReadAll(const std::string& sPath) {
 // input comes from sIn; standard output goes to pcOut when given (a device
 // such as /dev/full), else it is collected.
 // pcInFile, when given, is read as standard input instead of sIn.
+// bTarget false: sArgs[0] is a program of the host (see Command).
 inline ProcessResult RunProcess(const std::vector<std::string>& sArgs,
                                 const std::function<void()>& fnPrepare = {},
                                 const std::string& sIn = "", const char* pcOut = nullptr,
-                                const char* pcInFile = nullptr) {
+                                const char* pcInFile = nullptr, bool bTarget = true) {
   TempDir tmpFiles;
   const std::string sInPath = pcInFile != nullptr ? pcInFile : tmpFiles.Path() + "/in";
   const std::string sOutPath = pcOut != nullptr ? pcOut : tmpFiles.Path() + "/out";
@@ -104,7 +108,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& sArgs,
     std::ofstream(sInPath, std::ios::binary) << sIn;
   }
 
-  const Command tmpCommand(sArgs);
+  const Command tmpCommand(sArgs, bTarget);
   const pid_t iPid = fork();
   if (iPid == 0) {
     const int iIn = open(sInPath.c_str(), O_RDONLY);
