@@ -273,6 +273,15 @@ class BlockWord {
     iWord = __builtin_bswap64(iWord);
 #endif
   }
+  // The kWidth bytes from kWidth-aligned pcBytes.
+  static BlockWord Aligned(const char* pcBytes) { return BlockWord(pcBytes); }
+  // Bytes iShift to kWidth - 1 of tmpLow, then the first iShift of tmpHigh;
+  // iShift < kWidth.
+  static BlockWord Joined(const BlockWord& tmpLow, const BlockWord& tmpHigh, std::size_t iShift) {
+    return iShift == 0
+               ? tmpLow
+               : BlockWord((tmpLow.iWord >> (8 * iShift)) | (tmpHigh.iWord << (64 - 8 * iShift)));
+  }
   Lanes Eq(char cByte) const {
     return Lanes(ZeroBytes(iWord ^ (kOnes * static_cast<unsigned char>(cByte))));
   }
@@ -288,6 +297,10 @@ class BlockWord {
   // The block with its bytes from iBytes on made NUL.
   BlockWord Keep(std::size_t iBytes) const {
     return BlockWord(iWord & (Lanes::Below(iBytes).iFlags * 0xFF));
+  }
+  // The block with its bytes before iFrom and from iTo on made NUL.
+  BlockWord Keep(std::size_t iFrom, std::size_t iTo) const {
+    return BlockWord(iWord & (Lanes::Below(iTo).Without(Lanes::Below(iFrom)).iFlags * 0xFF));
   }
 
  private:
@@ -356,6 +369,22 @@ class BlockSse2 {
 
   explicit BlockSse2(const char* pcBytes)
       : vBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pcBytes))) {}
+  static BlockSse2 Aligned(const char* pcBytes) {
+    return BlockSse2(_mm_load_si128(reinterpret_cast<const __m128i*>(pcBytes)));
+  }
+  // Bytes iShift to 15 of tmpLow, then the first iShift of tmpHigh; iShift
+  // < 16. SSE2 shifts bytes by a constant only, so the 64-bit halves are
+  // shifted by bits: each half of the result is the low half of one pair
+  // of neighbouring halves, shifted right.
+  static BlockSse2 Joined(const BlockSse2& tmpLow, const BlockSse2& tmpHigh, std::size_t iShift) {
+    const __m128i vMiddle = _mm_castpd_si128(
+        _mm_shuffle_pd(_mm_castsi128_pd(tmpLow.vBytes), _mm_castsi128_pd(tmpHigh.vBytes), 1));
+    const __m128i vFrom = iShift < 8 ? tmpLow.vBytes : vMiddle;
+    const __m128i vNext = iShift < 8 ? vMiddle : tmpHigh.vBytes;
+    const __m128i vBits = _mm_cvtsi32_si128(static_cast<int>(8 * (iShift & 7)));
+    const __m128i vRest = _mm_cvtsi32_si128(static_cast<int>(64 - 8 * (iShift & 7)));
+    return BlockSse2(_mm_or_si128(_mm_srl_epi64(vFrom, vBits), _mm_sll_epi64(vNext, vRest)));
+  }
   Lanes Eq(char cByte) const { return Lanes(_mm_cmpeq_epi8(vBytes, _mm_set1_epi8(cByte))); }
   Lanes Eq(const BlockSse2& tmpOther) const {
     return Lanes(_mm_cmpeq_epi8(vBytes, tmpOther.vBytes));
@@ -364,6 +393,9 @@ class BlockSse2 {
   __m128i Vector() const { return vBytes; }
   BlockSse2 Keep(std::size_t iBytes) const {
     return BlockSse2(_mm_and_si128(vBytes, Lanes::Below(iBytes).vFlags));
+  }
+  BlockSse2 Keep(std::size_t iFrom, std::size_t iTo) const {
+    return BlockSse2(_mm_and_si128(vBytes, Lanes::Below(iTo).Without(Lanes::Below(iFrom)).vFlags));
   }
 
  private:
@@ -438,6 +470,9 @@ HOPWISE_SHUFFLING char* StoreWithout(const BlockSse2& tmpBlock, BlockSse2::Mask 
 
 #endif
 
+// A block of NUL bytes, aligned as every block type needs.
+alignas(16) inline constexpr char kNulBlock[16] = {};
+
 #if HOPWISE_HAVE_SSE2 && HOPWISE_SIMD
 using ActiveBlock = BlockSse2;
 #else
@@ -450,48 +485,112 @@ using ActiveBlock = BlockWord;
 // block read from it has NUL bytes from the limit on, so that every scan
 // finds the end as a NUL; what follows the end in a block is for the scan
 // to mask off.
+//
+// Blocks are read in place in one of two ways. One that lies in the bytes
+// that may be read is loaded as it lies. Any other (one that runs past the
+// limit, or starts before the text, as a backward scan's first may) is put
+// together from the one or two blocks aligned to the block width that hold
+// its bytes, as strlen does: each holds a byte of the text, so it is in a
+// page that is mapped and never crosses into the next, and memory checkers
+// accept an aligned load that is only partly inside an allocation. Bytes
+// outside the text are then made NUL, so that none the result depends on
+// comes from outside it. A terminated string's terminator is found first in
+// aligned blocks the same way, so that its limit is where it ends.
 template <class B>
 class Text {
  public:
   // bWhole: every byte before the limit may be read; otherwise those up to
   // the first NUL byte only.
   Text(const char* pcIn, std::size_t iLimitIn, bool bWhole = true)
-      : pcBytes(pcIn), iLimit(iLimitIn), iDirect(Direct(pcIn, iLimitIn, bWhole)) {}
+      : pcBytes(pcIn),
+        iLimit(bWhole ? iLimitIn : Readable(pcIn, iLimitIn)),
+        iDirect(Direct(iLimit)) {}
   const char* Data() const { return pcBytes; }
   std::size_t Limit() const { return iLimit; }
   // The text up to iTo at most.
   Text Until(std::size_t iTo) const {
     Text tmpOut = *this;
     tmpOut.iLimit = iTo < iLimit ? iTo : iLimit;
-    // The page is the same; only the limit can come sooner.
-    const std::size_t iBeforeLimit = tmpOut.iLimit >= B::kWidth ? tmpOut.iLimit - B::kWidth + 1 : 0;
-    tmpOut.iDirect = iDirect < iBeforeLimit ? iDirect : iBeforeLimit;
+    tmpOut.iDirect = Direct(tmpOut.iLimit);
     return tmpOut;
   }
   // A byte at or before the end; NUL from the limit on.
   char At(std::size_t iPos) const { return iPos < iLimit ? pcBytes[iPos] : '\0'; }
 
   // The kWidth bytes from iPos, at or before the end, or (reading back) of
-  // a block that ends after 0 and at or before the end. The one read that
-  // may reach past the text, as strlen does: a load inside one 4096-byte
-  // page that takes in a byte of the text cannot fault, since memory is
-  // mapped a page at a time (the language does not promise it; every
-  // platform with pages does). One that would cross a page boundary, or
-  // start at the limit, is gathered byte by byte instead.
+  // a block that ends after 0 and at or before the end; bytes before 0 are
+  // NUL.
   B BlockAt(std::ptrdiff_t iPos) const {
-    // A block before the limit in bytes that may all be read, or in the
-    // text's first page: no question to ask.
+    // A block in bytes that may all be read: no question to ask.
     if (static_cast<std::size_t>(iPos) < iDirect) {
       return B(pcBytes + iPos);
     }
-    const auto iLimitPos = static_cast<std::ptrdiff_t>(iLimit);
-    const char* pcAt = pcBytes + iPos;
-    if (HOPWISE_READ_IN_PLACE && iPos < iLimitPos &&
-        (reinterpret_cast<std::uintptr_t>(pcAt) & 4095) <= 4096 - B::kWidth) {
-      const B tmpBlock(pcAt);
-      return iPos + kWidth <= iLimitPos ? tmpBlock
-                                        : tmpBlock.Keep(static_cast<std::size_t>(iLimitPos - iPos));
+    return HOPWISE_READ_IN_PLACE ? Joined(iPos) : Gathered(iPos);
+  }
+
+ private:
+  static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
+  // The bytes of a terminated string that may be read: up to its first NUL
+  // byte and that byte, or to iLimitIn, found a block at a time in aligned
+  // blocks (the first one masked from the text's start). A block is read
+  // only when the bytes before it are not NUL, so that it holds a byte of
+  // the string.
+  static std::size_t Readable(const char* pcIn, std::size_t iLimitIn) {
+    if (!HOPWISE_READ_IN_PLACE) {
+      return iLimitIn;
     }
+    const std::size_t iShift = reinterpret_cast<std::uintptr_t>(pcIn) % B::kWidth;
+    // The aligned block that holds pcIn, addressed as a number: it may
+    // start before the string.
+    auto tmpEnds =
+        B::Aligned(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(pcIn) - iShift))
+            .Eq('\0')
+            .Bits() &
+        B::Mask::From(iShift);
+    // Where the block after the one looked at starts.
+    std::size_t iNext = B::kWidth - iShift;
+    while (!tmpEnds) {
+      if (iNext >= iLimitIn) {
+        return iLimitIn;
+      }
+      tmpEnds = B::Aligned(pcIn + iNext).Eq('\0').Bits();
+      iNext += B::kWidth;
+    }
+    const std::size_t iEnd = iNext - B::kWidth + tmpEnds.Lowest() + 1;
+    return iEnd < iLimitIn ? iEnd : iLimitIn;
+  }
+  // Positions below it start a block that lies before the limit: loaded as
+  // it lies.
+  static std::size_t Direct(std::size_t iLimitIn) {
+    return HOPWISE_READ_IN_PLACE && iLimitIn >= B::kWidth ? iLimitIn - B::kWidth + 1 : 0;
+  }
+  // The block at iPos from the aligned blocks that hold its bytes, each
+  // loaded only when it holds a byte of the text; addresses are numbers
+  // until then, as the block may start before the text.
+  B Joined(std::ptrdiff_t iPos) const {
+    const auto iStart = reinterpret_cast<std::uintptr_t>(pcBytes);
+    const std::uintptr_t iAt = iStart + static_cast<std::uintptr_t>(iPos);
+    const std::size_t iShift = iAt % B::kWidth;
+    const std::uintptr_t iLow = iAt - iShift;
+    const std::uintptr_t iHigh = iLow + B::kWidth;
+    const std::uintptr_t iEnd = iStart + iLimit;
+    const B tmpNul = B::Aligned(kNulBlock);
+    const B tmpLow =
+        iLow < iEnd && iHigh > iStart ? B::Aligned(reinterpret_cast<const char*>(iLow)) : tmpNul;
+    const B tmpHigh = iShift != 0 && iHigh < iEnd && iHigh + B::kWidth > iStart
+                          ? B::Aligned(reinterpret_cast<const char*>(iHigh))
+                          : tmpNul;
+    const std::ptrdiff_t iLeft = static_cast<std::ptrdiff_t>(iLimit) - iPos;
+    return B::Joined(tmpLow, tmpHigh, iShift)
+        .Keep(iPos < 0 ? static_cast<std::size_t>(-iPos) : 0,
+              iLeft <= 0        ? 0
+              : iLeft >= kWidth ? B::kWidth
+                                : static_cast<std::size_t>(iLeft));
+  }
+  // The block at iPos byte by byte, up to the first NUL byte: each byte
+  // read is one the result depends on.
+  B Gathered(std::ptrdiff_t iPos) const {
+    const auto iLimitPos = static_cast<std::ptrdiff_t>(iLimit);
     alignas(16) char acBytes[B::kWidth] = {};
     for (auto iTmp = iPos < 0 ? 0 : iPos; iTmp < iPos + kWidth && iTmp < iLimitPos; ++iTmp) {
       acBytes[iTmp - iPos] = pcBytes[iTmp];
@@ -500,25 +599,6 @@ class Text {
       }
     }
     return B(acBytes);
-  }
-
- private:
-  static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
-  // Where blocks stop being loaded with no question: positions below it
-  // start a block that lies before the limit and either in bytes that may
-  // all be read (bWhole) or, for a terminated text, in the page of its first
-  // byte, which is mapped, as every block read in place is.
-  static std::size_t Direct(const char* pcIn, std::size_t iLimitIn, bool bWhole) {
-    if (!HOPWISE_READ_IN_PLACE || iLimitIn < B::kWidth) {
-      return 0;
-    }
-    const std::size_t iBeforeLimit = iLimitIn - B::kWidth + 1;
-    if (bWhole) {
-      return iBeforeLimit;
-    }
-    const std::size_t iPageLeft = 4096 - (reinterpret_cast<std::uintptr_t>(pcIn) & 4095);
-    const std::size_t iInPage = iPageLeft >= B::kWidth ? iPageLeft - B::kWidth + 1 : 0;
-    return iBeforeLimit < iInPage ? iBeforeLimit : iInPage;
   }
   const char* pcBytes;
   std::size_t iLimit;
