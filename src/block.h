@@ -539,21 +539,27 @@ class Text {
     if (!HOPWISE_READ_IN_PLACE) {
       return iLimitIn;
     }
+    using Mask = typename B::Mask;
     const std::size_t iShift = reinterpret_cast<std::uintptr_t>(pcIn) % B::kWidth;
+    // The bytes of a block from iFrom on that lie before the limit: those
+    // after it may be outside the string's allocation, and none may count.
+    auto fnBefore = [&](std::size_t iFrom, std::size_t iLeft) {
+      return Mask::From(iFrom) & Mask::Below(iLeft < B::kWidth - iFrom ? iFrom + iLeft : B::kWidth);
+    };
     // The aligned block that holds pcIn, addressed as a number: it may
     // start before the string.
     auto tmpEnds =
         B::Aligned(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(pcIn) - iShift))
             .Eq('\0')
             .Bits() &
-        B::Mask::From(iShift);
+        fnBefore(iShift, iLimitIn);
     // Where the block after the one looked at starts.
     std::size_t iNext = B::kWidth - iShift;
     while (!tmpEnds) {
       if (iNext >= iLimitIn) {
         return iLimitIn;
       }
-      tmpEnds = B::Aligned(pcIn + iNext).Eq('\0').Bits();
+      tmpEnds = B::Aligned(pcIn + iNext).Eq('\0').Bits() & fnBefore(0, iLimitIn - iNext);
       iNext += B::kWidth;
     }
     const std::size_t iEnd = iNext - B::kWidth + tmpEnds.Lowest() + 1;
