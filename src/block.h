@@ -41,8 +41,9 @@
 #define HOPWISE_HAVE_SSE2 0
 #endif
 
-// Whether Text::BlockAt may load a block where it lies, taking in bytes
-// past an input (a build may set it; 0 gathers every block byte by byte):
+// Whether Text::BlockAt may load blocks where they lie, an aligned one
+// taking in bytes past an input (a build may set it; 0 gathers every block
+// byte by byte):
 // - not under AddressSanitizer, which reports such a load, nor under
 //   ThreadSanitizer (a use of freed memory when a freed block lies next) or
 //   MemorySanitizer; gathered, each byte read, one the result depends on,
@@ -143,6 +144,10 @@ class Mask {
     return Mask(kPrefix<Bits, kStride, kWidth>.aiBits[iBytes]);
   }
   static Mask From(std::size_t iBytes) { return ~Below(iBytes); }
+  // The marks of bytes iBytes and on, moved to bytes 0 and on.
+  Mask Down(std::size_t iBytes) const {
+    return Mask(static_cast<Bits>(iBits >> (kStride * iBytes)));
+  }
 
   // Each byte takes the mark of the byte kBytes before it; the first kBytes
   // take the last of tmpPrev, the block before.
@@ -525,45 +530,58 @@ class Text {
     if (static_cast<std::size_t>(iPos) < iDirect) {
       return B(pcBytes + iPos);
     }
-    return HOPWISE_READ_IN_PLACE ? Joined(iPos) : Gathered(iPos);
+    if (!HOPWISE_READ_IN_PLACE) {
+      return Gathered(iPos);
+    }
+    // A block that runs past the limit, of a text of a block or more: the
+    // one that ends at the limit, moved down to start at iPos.
+    if (iPos >= 0 && iLimit >= B::kWidth) {
+      const std::size_t iSkip = static_cast<std::size_t>(iPos) - (iLimit - B::kWidth);
+      const B tmpNul = B::Aligned(kNulBlock);
+      return iSkip < B::kWidth ? B::Joined(B(pcBytes + iLimit - B::kWidth), tmpNul, iSkip) : tmpNul;
+    }
+    return Joined(iPos);
   }
 
  private:
   static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
   // The bytes of a terminated string that may be read: up to its first NUL
   // byte and that byte, or to iLimitIn, found a block at a time in aligned
-  // blocks (the first one masked from the text's start). A block is read
-  // only when the bytes before it are not NUL, so that it holds a byte of
-  // the string.
+  // blocks, as strlen does. A block is read only when the bytes before it
+  // are not NUL, so that it holds a byte of the string.
   static std::size_t Readable(const char* pcIn, std::size_t iLimitIn) {
     if (!HOPWISE_READ_IN_PLACE) {
       return iLimitIn;
     }
     using Mask = typename B::Mask;
     const std::size_t iShift = reinterpret_cast<std::uintptr_t>(pcIn) % B::kWidth;
-    // The bytes of a block from iFrom on that lie before the limit: those
-    // after it may be outside the string's allocation, and none may count.
-    auto fnBefore = [&](std::size_t iFrom, std::size_t iLeft) {
-      return Mask::From(iFrom) & Mask::Below(iLeft < B::kWidth - iFrom ? iFrom + iLeft : B::kWidth);
-    };
-    // The aligned block that holds pcIn, addressed as a number: it may
-    // start before the string.
+    // The aligned block that holds pcIn, addressed as a number (it may
+    // start before the string), its lanes moved down to start at pcIn.
+    // Lanes past the limit may be outside the string's allocation: none
+    // counts.
     auto tmpEnds =
         B::Aligned(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(pcIn) - iShift))
             .Eq('\0')
-            .Bits() &
-        fnBefore(iShift, iLimitIn);
-    // Where the block after the one looked at starts.
+            .Bits()
+            .Down(iShift);
+    // Where the block looked at starts, and the one after it.
+    std::size_t iAt = 0;
     std::size_t iNext = B::kWidth - iShift;
+    if (iLimitIn < iNext) {
+      tmpEnds = tmpEnds & Mask::Below(iLimitIn);
+    }
     while (!tmpEnds) {
       if (iNext >= iLimitIn) {
         return iLimitIn;
       }
-      tmpEnds = B::Aligned(pcIn + iNext).Eq('\0').Bits() & fnBefore(0, iLimitIn - iNext);
+      tmpEnds = B::Aligned(pcIn + iNext).Eq('\0').Bits();
+      iAt = iNext;
       iNext += B::kWidth;
+      if (iLimitIn < iNext) {
+        tmpEnds = tmpEnds & Mask::Below(iLimitIn - iAt);
+      }
     }
-    const std::size_t iEnd = iNext - B::kWidth + tmpEnds.Lowest() + 1;
-    return iEnd < iLimitIn ? iEnd : iLimitIn;
+    return iAt + tmpEnds.Lowest() + 1;
   }
   // Positions below it start a block that lies before the limit: loaded as
   // it lies.
