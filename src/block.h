@@ -384,8 +384,13 @@ class BlockSse2 {
   static BlockSse2 Joined(const BlockSse2& tmpLow, const BlockSse2& tmpHigh, std::size_t iShift) {
     const __m128i vMiddle = _mm_castpd_si128(
         _mm_shuffle_pd(_mm_castsi128_pd(tmpLow.vBytes), _mm_castsi128_pd(tmpHigh.vBytes), 1));
-    const __m128i vFrom = iShift < 8 ? tmpLow.vBytes : vMiddle;
-    const __m128i vNext = iShift < 8 ? vMiddle : tmpHigh.vBytes;
+    // Chosen by a mask, not a branch, which the alignment of the input
+    // would make unpredictable.
+    const __m128i vUpper = _mm_set1_epi64x(-static_cast<long long>(iShift >> 3));
+    const __m128i vFrom =
+        _mm_or_si128(_mm_andnot_si128(vUpper, tmpLow.vBytes), _mm_and_si128(vUpper, vMiddle));
+    const __m128i vNext =
+        _mm_or_si128(_mm_andnot_si128(vUpper, vMiddle), _mm_and_si128(vUpper, tmpHigh.vBytes));
     const __m128i vBits = _mm_cvtsi32_si128(static_cast<int>(8 * (iShift & 7)));
     const __m128i vRest = _mm_cvtsi32_si128(static_cast<int>(64 - 8 * (iShift & 7)));
     return BlockSse2(_mm_or_si128(_mm_srl_epi64(vFrom, vBits), _mm_sll_epi64(vNext, vRest)));
@@ -533,11 +538,15 @@ class Text {
     if (!HOPWISE_READ_IN_PLACE) {
       return Gathered(iPos);
     }
-    // A block that runs past the limit, of a text of a block or more: the
-    // one that ends at the limit, moved down to start at iPos.
-    if (iPos >= 0 && iLimit >= B::kWidth) {
-      const std::size_t iSkip = static_cast<std::size_t>(iPos) - (iLimit - B::kWidth);
+    // Of a text of a block or more, a block that runs past the limit is
+    // the one that ends at the limit, moved down to start at iPos, and one
+    // that starts before the text is its first block, moved up.
+    if (iLimit >= B::kWidth) {
       const B tmpNul = B::Aligned(kNulBlock);
+      if (iPos < 0) {
+        return B::Joined(tmpNul, B(pcBytes), static_cast<std::size_t>(iPos + kWidth));
+      }
+      const std::size_t iSkip = static_cast<std::size_t>(iPos) - (iLimit - B::kWidth);
       return iSkip < B::kWidth ? B::Joined(B(pcBytes + iLimit - B::kWidth), tmpNul, iSkip) : tmpNul;
     }
     return Joined(iPos);
@@ -554,43 +563,56 @@ class Text {
       return iLimitIn;
     }
     using Mask = typename B::Mask;
-    const std::size_t iShift = reinterpret_cast<std::uintptr_t>(pcIn) % B::kWidth;
-    // The aligned block that holds pcIn, addressed as a number (it may
-    // start before the string), its lanes moved down to start at pcIn.
     // Lanes past the limit may be outside the string's allocation: none
     // counts.
-    auto tmpEnds =
-        B::Aligned(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(pcIn) - iShift))
-            .Eq('\0')
-            .Bits()
-            .Down(iShift);
-    // Where the block looked at starts, and the one after it.
-    std::size_t iAt = 0;
-    std::size_t iNext = B::kWidth - iShift;
+    auto fnBefore = [iLimitIn](Mask tmpEnds, std::size_t iAt) {
+      return iLimitIn - iAt < B::kWidth ? tmpEnds & Mask::Below(iLimitIn - iAt) : tmpEnds;
+    };
+    // The aligned block that holds pcIn, addressed as a number (it may
+    // start before the string), its lanes moved down to start at pcIn.
+    const auto iStart = reinterpret_cast<std::uintptr_t>(pcIn);
+    const std::size_t iShift = iStart % B::kWidth;
+    const std::uintptr_t iFirst = iStart - iShift;
+    const std::size_t iNext = B::kWidth - iShift;
+    Mask tmpFirst = B::Aligned(reinterpret_cast<const char*>(iFirst)).Eq('\0').Bits().Down(iShift);
     if (iLimitIn < iNext) {
-      tmpEnds = tmpEnds & Mask::Below(iLimitIn);
+      tmpFirst = tmpFirst & Mask::Below(iLimitIn);
     }
-    while (!tmpEnds) {
-      if (iNext >= iLimitIn) {
-        return iLimitIn;
-      }
-      tmpEnds = B::Aligned(pcIn + iNext).Eq('\0').Bits();
-      iAt = iNext;
-      iNext += B::kWidth;
-      if (iLimitIn < iNext) {
-        tmpEnds = tmpEnds & Mask::Below(iLimitIn - iAt);
+    const std::size_t iInFirst = tmpFirst.LowestOrWidth();
+    // The next block is read only when the first holds no NUL byte before
+    // the limit; the first is read again otherwise, so that no branch
+    // waits for it (which the string's length and alignment would make
+    // unpredictable): most strings end in one of the two.
+    const bool bOn = iInFirst == B::kWidth && iNext < iLimitIn;
+    const std::size_t iInSecond =
+        bOn ? fnBefore(B::Aligned(reinterpret_cast<const char*>(bOn ? iStart + iNext : iFirst))
+                           .Eq('\0')
+                           .Bits(),
+                       iNext)
+                  .LowestOrWidth()
+            : B::kWidth;
+    const std::size_t iFound = iInFirst < B::kWidth ? iInFirst : iNext + iInSecond;
+    if (iFound < iNext + B::kWidth) {
+      return iFound + 1;
+    }
+    for (std::size_t iAt = iNext + B::kWidth; bOn && iAt < iLimitIn; iAt += B::kWidth) {
+      if (const Mask tmpEnds = fnBefore(B::Aligned(pcIn + iAt).Eq('\0').Bits(), iAt)) {
+        return iAt + tmpEnds.Lowest() + 1;
       }
     }
-    return iAt + tmpEnds.Lowest() + 1;
+    return iLimitIn;
   }
   // Positions below it start a block that lies before the limit: loaded as
   // it lies.
   static std::size_t Direct(std::size_t iLimitIn) {
     return HOPWISE_READ_IN_PLACE && iLimitIn >= B::kWidth ? iLimitIn - B::kWidth + 1 : 0;
   }
-  // The block at iPos from the aligned blocks that hold its bytes, each
-  // loaded only when it holds a byte of the text; addresses are numbers
-  // until then, as the block may start before the text.
+  // The block at iPos from the aligned blocks that hold its bytes, of a
+  // text shorter than a block. One that holds no byte of the text is not
+  // loaded: an aligned block that does is loaded in its place, not to
+  // branch (the text's alignment would make it unpredictable), and its
+  // bytes are made NUL with every other byte outside the text. Addresses
+  // are numbers until then, as the blocks may start before the text.
   B Joined(std::ptrdiff_t iPos) const {
     const auto iStart = reinterpret_cast<std::uintptr_t>(pcBytes);
     const std::uintptr_t iAt = iStart + static_cast<std::uintptr_t>(iPos);
@@ -598,14 +620,13 @@ class Text {
     const std::uintptr_t iLow = iAt - iShift;
     const std::uintptr_t iHigh = iLow + B::kWidth;
     const std::uintptr_t iEnd = iStart + iLimit;
-    const B tmpNul = B::Aligned(kNulBlock);
-    const B tmpLow =
-        iLow < iEnd && iHigh > iStart ? B::Aligned(reinterpret_cast<const char*>(iLow)) : tmpNul;
-    const B tmpHigh = iShift != 0 && iHigh < iEnd && iHigh + B::kWidth > iStart
-                          ? B::Aligned(reinterpret_cast<const char*>(iHigh))
-                          : tmpNul;
+    const std::uintptr_t iSome =
+        iLimit > 0 ? iStart - iStart % B::kWidth : reinterpret_cast<std::uintptr_t>(kNulBlock);
+    const std::uintptr_t iLowAt = iLow < iEnd && iHigh > iStart ? iLow : iSome;
+    const std::uintptr_t iHighAt = iHigh < iEnd && iHigh + B::kWidth > iStart ? iHigh : iSome;
     const std::ptrdiff_t iLeft = static_cast<std::ptrdiff_t>(iLimit) - iPos;
-    return B::Joined(tmpLow, tmpHigh, iShift)
+    return B::Joined(B::Aligned(reinterpret_cast<const char*>(iLowAt)),
+                     B::Aligned(reinterpret_cast<const char*>(iHighAt)), iShift)
         .Keep(iPos < 0 ? static_cast<std::size_t>(-iPos) : 0,
               iLeft <= 0        ? 0
               : iLeft >= kWidth ? B::kWidth
