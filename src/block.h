@@ -496,16 +496,18 @@ using ActiveBlock = BlockWord;
 // finds the end as a NUL; what follows the end in a block is for the scan
 // to mask off.
 //
-// Blocks are read in place in one of two ways. One that lies in the bytes
-// that may be read is loaded as it lies. Any other (one that runs past the
-// limit, or starts before the text, as a backward scan's first may) is put
-// together from the one or two blocks aligned to the block width that hold
-// its bytes, as strlen does: each holds a byte of the text, so it is in a
-// page that is mapped and never crosses into the next, and memory checkers
-// accept an aligned load that is only partly inside an allocation. Bytes
-// outside the text are then made NUL, so that none the result depends on
-// comes from outside it. A terminated string's terminator is found first in
-// aligned blocks the same way, so that its limit is where it ends.
+// No load reaches past the text unaligned. A block that lies in the bytes
+// that may be read is loaded as it lies. Of a text of a block or more, one
+// that runs past the limit is the block that ends at the limit, moved
+// down, and one that starts before the text is its first block, moved up.
+// The blocks of a shorter text are put together from the one or two blocks
+// aligned to the block width that hold their bytes, as strlen reads: each
+// holds a byte of the text, so it is in a page that is mapped and never
+// crosses into the next, and memory checkers accept an aligned load that
+// is only partly inside an allocation; bytes outside the text are made
+// NUL, so that none the result depends on comes from outside it. A
+// terminated string's terminator is found first in aligned blocks the same
+// way, so that its limit is where it ends.
 template <class B>
 class Text {
  public:
