@@ -597,7 +597,17 @@ class Text {
     if (iFound < iNext + B::kWidth) {
       return iFound + 1;
     }
-    for (std::size_t iAt = iNext + B::kWidth; bOn && iAt < iLimitIn; iAt += B::kWidth) {
+    if (!bOn) {
+      return iLimitIn;
+    }
+    // Whole blocks before the limit, then the one the limit is in.
+    std::size_t iAt = iNext + B::kWidth;
+    for (; iAt + B::kWidth <= iLimitIn; iAt += B::kWidth) {
+      if (const Mask tmpEnds = B::Aligned(pcIn + iAt).Eq('\0').Bits()) {
+        return iAt + tmpEnds.Lowest() + 1;
+      }
+    }
+    if (iAt < iLimitIn) {
       if (const Mask tmpEnds = fnBefore(B::Aligned(pcIn + iAt).Eq('\0').Bits(), iAt)) {
         return iAt + tmpEnds.Lowest() + 1;
       }
