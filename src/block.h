@@ -43,8 +43,9 @@
 #define HOPWISE_HAVE_SSE2 0
 #endif
 
-// Whether Text::BlockAt may load a block where it lies, taking in bytes
-// past an input (a build may set it; 0 gathers every block byte by byte):
+// Whether Text::BlockAt may load blocks where they lie, an aligned one
+// taking in bytes past an input (a build may set it; 0 gathers every block
+// byte by byte):
 // - not under AddressSanitizer, which reports such a load, nor under
 //   ThreadSanitizer (a use of freed memory when a freed block lies next) or
 //   MemorySanitizer; gathered, each byte read, one the result depends on,
@@ -145,6 +146,10 @@ class Mask {
     return Mask(kPrefix<Bits, kStride, kWidth>.aiBits[iBytes]);
   }
   static Mask From(std::size_t iBytes) { return ~Below(iBytes); }
+  // The marks of bytes iBytes and on, moved to bytes 0 and on.
+  Mask Down(std::size_t iBytes) const {
+    return Mask(static_cast<Bits>(iBits >> (kStride * iBytes)));
+  }
 
   // Each byte takes the mark of the byte kBytes before it; the first kBytes
   // take the last of tmpPrev, the block before.
@@ -273,6 +278,15 @@ class BlockWord {
     iWord = __builtin_bswap64(iWord);
 #endif
   }
+  // The kWidth bytes from kWidth-aligned pcBytes.
+  static BlockWord Aligned(const char* pcBytes) { return BlockWord(pcBytes); }
+  // Bytes iShift to kWidth - 1 of tmpLow, then the first iShift of tmpHigh;
+  // iShift < kWidth.
+  static BlockWord Joined(const BlockWord& tmpLow, const BlockWord& tmpHigh, std::size_t iShift) {
+    return iShift == 0
+               ? tmpLow
+               : BlockWord((tmpLow.iWord >> (8 * iShift)) | (tmpHigh.iWord << (64 - 8 * iShift)));
+  }
   Lanes Eq(char cByte) const {
     return Lanes(ZeroBytes(iWord ^ (kOnes * static_cast<unsigned char>(cByte))));
   }
@@ -288,6 +302,10 @@ class BlockWord {
   // The block with its bytes from iBytes on made NUL.
   BlockWord Keep(std::size_t iBytes) const {
     return BlockWord(iWord & (Lanes::Below(iBytes).iFlags * 0xFF));
+  }
+  // The block with its bytes before iFrom and from iTo on made NUL.
+  BlockWord Keep(std::size_t iFrom, std::size_t iTo) const {
+    return BlockWord(iWord & (Lanes::Below(iTo).Without(Lanes::Below(iFrom)).iFlags * 0xFF));
   }
 
  private:
@@ -356,6 +374,27 @@ class BlockSse2 {
 
   explicit BlockSse2(const char* pcBytes)
       : vBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pcBytes))) {}
+  static BlockSse2 Aligned(const char* pcBytes) {
+    return BlockSse2(_mm_load_si128(reinterpret_cast<const __m128i*>(pcBytes)));
+  }
+  // Bytes iShift to 15 of tmpLow, then the first iShift of tmpHigh; iShift
+  // < 16. SSE2 shifts bytes by a constant only, so the 64-bit halves are
+  // shifted by bits: each half of the result is the low half of one pair
+  // of neighbouring halves, shifted right.
+  static BlockSse2 Joined(const BlockSse2& tmpLow, const BlockSse2& tmpHigh, std::size_t iShift) {
+    const __m128i vMiddle = _mm_castpd_si128(
+        _mm_shuffle_pd(_mm_castsi128_pd(tmpLow.vBytes), _mm_castsi128_pd(tmpHigh.vBytes), 1));
+    // Chosen by a mask, not a branch, which the alignment of the input
+    // would make unpredictable.
+    const __m128i vUpper = _mm_set1_epi64x(-static_cast<long long>(iShift >> 3));
+    const __m128i vFrom =
+        _mm_or_si128(_mm_andnot_si128(vUpper, tmpLow.vBytes), _mm_and_si128(vUpper, vMiddle));
+    const __m128i vNext =
+        _mm_or_si128(_mm_andnot_si128(vUpper, vMiddle), _mm_and_si128(vUpper, tmpHigh.vBytes));
+    const __m128i vBits = _mm_cvtsi32_si128(static_cast<int>(8 * (iShift & 7)));
+    const __m128i vRest = _mm_cvtsi32_si128(static_cast<int>(64 - 8 * (iShift & 7)));
+    return BlockSse2(_mm_or_si128(_mm_srl_epi64(vFrom, vBits), _mm_sll_epi64(vNext, vRest)));
+  }
   Lanes Eq(char cByte) const { return Lanes(_mm_cmpeq_epi8(vBytes, _mm_set1_epi8(cByte))); }
   Lanes Eq(const BlockSse2& tmpOther) const {
     return Lanes(_mm_cmpeq_epi8(vBytes, tmpOther.vBytes));
@@ -364,6 +403,9 @@ class BlockSse2 {
   __m128i Vector() const { return vBytes; }
   BlockSse2 Keep(std::size_t iBytes) const {
     return BlockSse2(_mm_and_si128(vBytes, Lanes::Below(iBytes).vFlags));
+  }
+  BlockSse2 Keep(std::size_t iFrom, std::size_t iTo) const {
+    return BlockSse2(_mm_and_si128(vBytes, Lanes::Below(iTo).Without(Lanes::Below(iFrom)).vFlags));
   }
 
  private:
@@ -438,6 +480,9 @@ HOPWISE_SHUFFLING char* StoreWithout(const BlockSse2& tmpBlock, BlockSse2::Mask 
 
 #endif
 
+// A block of NUL bytes, aligned as every block type needs.
+alignas(16) inline constexpr char kNulBlock[16] = {};
+
 #if HOPWISE_HAVE_SSE2 && HOPWISE_SIMD
 using ActiveBlock = BlockSse2;
 #else
@@ -450,48 +495,159 @@ using ActiveBlock = BlockWord;
 // block read from it has NUL bytes from the limit on, so that every scan
 // finds the end as a NUL; what follows the end in a block is for the scan
 // to mask off.
+//
+// No load reaches past the text unaligned. A block that lies in the bytes
+// that may be read is loaded as it lies. Of a text of a block or more, one
+// that runs past the limit is the block that ends at the limit, moved
+// down, and one that starts before the text is its first block, moved up.
+// The blocks of a shorter text are put together from the one or two blocks
+// aligned to the block width that hold their bytes, as strlen reads: each
+// holds a byte of the text, so it is in a page that is mapped and never
+// crosses into the next, and memory checkers accept an aligned load that
+// is only partly inside an allocation; bytes outside the text are made
+// NUL, so that none the result depends on comes from outside it. A
+// terminated string's terminator is found first in aligned blocks the same
+// way, so that its limit is where it ends.
 template <class B>
 class Text {
  public:
   // bWhole: every byte before the limit may be read; otherwise those up to
   // the first NUL byte only.
   Text(const char* pcIn, std::size_t iLimitIn, bool bWhole = true)
-      : pcBytes(pcIn), iLimit(iLimitIn), iDirect(Direct(pcIn, iLimitIn, bWhole)) {}
+      : pcBytes(pcIn),
+        iLimit(bWhole ? iLimitIn : Readable(pcIn, iLimitIn)),
+        iDirect(Direct(iLimit)) {}
   const char* Data() const { return pcBytes; }
   std::size_t Limit() const { return iLimit; }
   // The text up to iTo at most.
   Text Until(std::size_t iTo) const {
     Text tmpOut = *this;
     tmpOut.iLimit = iTo < iLimit ? iTo : iLimit;
-    // The page is the same; only the limit can come sooner.
-    const std::size_t iBeforeLimit = tmpOut.iLimit >= B::kWidth ? tmpOut.iLimit - B::kWidth + 1 : 0;
-    tmpOut.iDirect = iDirect < iBeforeLimit ? iDirect : iBeforeLimit;
+    tmpOut.iDirect = Direct(tmpOut.iLimit);
     return tmpOut;
   }
   // A byte at or before the end; NUL from the limit on.
   char At(std::size_t iPos) const { return iPos < iLimit ? pcBytes[iPos] : '\0'; }
 
   // The kWidth bytes from iPos, at or before the end, or (reading back) of
-  // a block that ends after 0 and at or before the end. The one read that
-  // may reach past the text, as strlen does: a load inside one 4096-byte
-  // page that takes in a byte of the text cannot fault, since memory is
-  // mapped a page at a time (the language does not promise it; every
-  // platform with pages does). One that would cross a page boundary, or
-  // start at the limit, is gathered byte by byte instead.
+  // a block that ends after 0 and at or before the end; bytes before 0 are
+  // NUL.
   B BlockAt(std::ptrdiff_t iPos) const {
-    // A block before the limit in bytes that may all be read, or in the
-    // text's first page: no question to ask.
+    // A block in bytes that may all be read: no question to ask.
     if (static_cast<std::size_t>(iPos) < iDirect) {
       return B(pcBytes + iPos);
     }
-    const auto iLimitPos = static_cast<std::ptrdiff_t>(iLimit);
-    const char* pcAt = pcBytes + iPos;
-    if (HOPWISE_READ_IN_PLACE && iPos < iLimitPos &&
-        (reinterpret_cast<std::uintptr_t>(pcAt) & 4095) <= 4096 - B::kWidth) {
-      const B tmpBlock(pcAt);
-      return iPos + kWidth <= iLimitPos ? tmpBlock
-                                        : tmpBlock.Keep(static_cast<std::size_t>(iLimitPos - iPos));
+    if (!HOPWISE_READ_IN_PLACE) {
+      return Gathered(iPos);
     }
+    // Of a text of a block or more, a block that runs past the limit is
+    // the one that ends at the limit, moved down to start at iPos, and one
+    // that starts before the text is its first block, moved up.
+    if (iLimit >= B::kWidth) {
+      const B tmpNul = B::Aligned(kNulBlock);
+      if (iPos < 0) {
+        return B::Joined(tmpNul, B(pcBytes), static_cast<std::size_t>(iPos + kWidth));
+      }
+      const std::size_t iSkip = static_cast<std::size_t>(iPos) - (iLimit - B::kWidth);
+      return iSkip < B::kWidth ? B::Joined(B(pcBytes + iLimit - B::kWidth), tmpNul, iSkip) : tmpNul;
+    }
+    return Joined(iPos);
+  }
+
+ private:
+  static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
+  // The bytes of a terminated string that may be read: up to its first NUL
+  // byte and that byte, or to iLimitIn, found a block at a time in aligned
+  // blocks, as strlen does. A block is read only when the bytes before it
+  // are not NUL, so that it holds a byte of the string.
+  static std::size_t Readable(const char* pcIn, std::size_t iLimitIn) {
+    if (!HOPWISE_READ_IN_PLACE) {
+      return iLimitIn;
+    }
+    using Mask = typename B::Mask;
+    // Lanes past the limit may be outside the string's allocation: none
+    // counts.
+    auto fnBefore = [iLimitIn](Mask tmpEnds, std::size_t iAt) {
+      return iLimitIn - iAt < B::kWidth ? tmpEnds & Mask::Below(iLimitIn - iAt) : tmpEnds;
+    };
+    // The aligned block that holds pcIn, addressed as a number (it may
+    // start before the string), its lanes moved down to start at pcIn.
+    const auto iStart = reinterpret_cast<std::uintptr_t>(pcIn);
+    const std::size_t iShift = iStart % B::kWidth;
+    const std::uintptr_t iFirst = iStart - iShift;
+    const std::size_t iNext = B::kWidth - iShift;
+    Mask tmpFirst = B::Aligned(reinterpret_cast<const char*>(iFirst)).Eq('\0').Bits().Down(iShift);
+    if (iLimitIn < iNext) {
+      tmpFirst = tmpFirst & Mask::Below(iLimitIn);
+    }
+    const std::size_t iInFirst = tmpFirst.LowestOrWidth();
+    // The next block is read only when the first holds no NUL byte before
+    // the limit; the first is read again otherwise, so that no branch
+    // waits for it (which the string's length and alignment would make
+    // unpredictable): most strings end in one of the two.
+    const bool bOn = iInFirst == B::kWidth && iNext < iLimitIn;
+    const std::size_t iInSecond =
+        bOn ? fnBefore(B::Aligned(reinterpret_cast<const char*>(bOn ? iStart + iNext : iFirst))
+                           .Eq('\0')
+                           .Bits(),
+                       iNext)
+                  .LowestOrWidth()
+            : B::kWidth;
+    const std::size_t iFound = iInFirst < B::kWidth ? iInFirst : iNext + iInSecond;
+    if (iFound < iNext + B::kWidth) {
+      return iFound + 1;
+    }
+    if (!bOn) {
+      return iLimitIn;
+    }
+    // Whole blocks before the limit, then the one the limit is in.
+    std::size_t iAt = iNext + B::kWidth;
+    for (; iAt + B::kWidth <= iLimitIn; iAt += B::kWidth) {
+      if (const Mask tmpEnds = B::Aligned(pcIn + iAt).Eq('\0').Bits()) {
+        return iAt + tmpEnds.Lowest() + 1;
+      }
+    }
+    if (iAt < iLimitIn) {
+      if (const Mask tmpEnds = fnBefore(B::Aligned(pcIn + iAt).Eq('\0').Bits(), iAt)) {
+        return iAt + tmpEnds.Lowest() + 1;
+      }
+    }
+    return iLimitIn;
+  }
+  // Positions below it start a block that lies before the limit: loaded as
+  // it lies.
+  static std::size_t Direct(std::size_t iLimitIn) {
+    return HOPWISE_READ_IN_PLACE && iLimitIn >= B::kWidth ? iLimitIn - B::kWidth + 1 : 0;
+  }
+  // The block at iPos from the aligned blocks that hold its bytes, of a
+  // text shorter than a block. One that holds no byte of the text is not
+  // loaded: an aligned block that does is loaded in its place, not to
+  // branch (the text's alignment would make it unpredictable), and its
+  // bytes are made NUL with every other byte outside the text. Addresses
+  // are numbers until then, as the blocks may start before the text.
+  B Joined(std::ptrdiff_t iPos) const {
+    const auto iStart = reinterpret_cast<std::uintptr_t>(pcBytes);
+    const std::uintptr_t iAt = iStart + static_cast<std::uintptr_t>(iPos);
+    const std::size_t iShift = iAt % B::kWidth;
+    const std::uintptr_t iLow = iAt - iShift;
+    const std::uintptr_t iHigh = iLow + B::kWidth;
+    const std::uintptr_t iEnd = iStart + iLimit;
+    const std::uintptr_t iSome =
+        iLimit > 0 ? iStart - iStart % B::kWidth : reinterpret_cast<std::uintptr_t>(kNulBlock);
+    const std::uintptr_t iLowAt = iLow < iEnd && iHigh > iStart ? iLow : iSome;
+    const std::uintptr_t iHighAt = iHigh < iEnd && iHigh + B::kWidth > iStart ? iHigh : iSome;
+    const std::ptrdiff_t iLeft = static_cast<std::ptrdiff_t>(iLimit) - iPos;
+    return B::Joined(B::Aligned(reinterpret_cast<const char*>(iLowAt)),
+                     B::Aligned(reinterpret_cast<const char*>(iHighAt)), iShift)
+        .Keep(iPos < 0 ? static_cast<std::size_t>(-iPos) : 0,
+              iLeft <= 0        ? 0
+              : iLeft >= kWidth ? B::kWidth
+                                : static_cast<std::size_t>(iLeft));
+  }
+  // The block at iPos byte by byte, up to the first NUL byte: each byte
+  // read is one the result depends on.
+  B Gathered(std::ptrdiff_t iPos) const {
+    const auto iLimitPos = static_cast<std::ptrdiff_t>(iLimit);
     alignas(16) char acBytes[B::kWidth] = {};
     for (auto iTmp = iPos < 0 ? 0 : iPos; iTmp < iPos + kWidth && iTmp < iLimitPos; ++iTmp) {
       acBytes[iTmp - iPos] = pcBytes[iTmp];
@@ -500,25 +656,6 @@ class Text {
       }
     }
     return B(acBytes);
-  }
-
- private:
-  static constexpr auto kWidth = static_cast<std::ptrdiff_t>(B::kWidth);
-  // Where blocks stop being loaded with no question: positions below it
-  // start a block that lies before the limit and either in bytes that may
-  // all be read (bWhole) or, for a terminated text, in the page of its first
-  // byte, which is mapped, as every block read in place is.
-  static std::size_t Direct(const char* pcIn, std::size_t iLimitIn, bool bWhole) {
-    if (!HOPWISE_READ_IN_PLACE || iLimitIn < B::kWidth) {
-      return 0;
-    }
-    const std::size_t iBeforeLimit = iLimitIn - B::kWidth + 1;
-    if (bWhole) {
-      return iBeforeLimit;
-    }
-    const std::size_t iPageLeft = 4096 - (reinterpret_cast<std::uintptr_t>(pcIn) & 4095);
-    const std::size_t iInPage = iPageLeft >= B::kWidth ? iPageLeft - B::kWidth + 1 : 0;
-    return iBeforeLimit < iInPage ? iBeforeLimit : iInPage;
   }
   const char* pcBytes;
   std::size_t iLimit;

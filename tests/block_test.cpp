@@ -2,9 +2,10 @@
 // run, against a byte loop: every text length from 0 to 64, the text at
 // every offset within a block, read as bytes with a length, as a
 // terminated string and cut short by its limit, over ranges starting and
-// ending anywhere. Texts sit at the very end of a heap block, so a
-// sanitizer build catches any read past them; on POSIX, texts also end
-// right before, and start right after, a page that may not be read.
+// ending anywhere, and every block a text can be asked for. Texts sit at
+// the very end of a heap block, so a sanitizer build or valgrind's memcheck
+// catches any read past them; on POSIX, texts also end right before, and
+// start right after, a page that may not be read.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -456,6 +457,38 @@ TYPED_TEST(Primitives, UnresolvedParts) {
 
 // The end is the first NUL byte, or the limit, in every scan that walks to
 // it.
+// Every block a text can be asked for, from the one that ends at its first
+// byte to the one that starts at its end, read forward and backward: the
+// text's bytes where they lie, NUL before its start and at its end.
+template <class B>
+void CheckBlocks(const std::string& sText, const Text<B>& tmpText) {
+  constexpr auto kW = static_cast<std::ptrdiff_t>(B::kWidth);
+  const auto iEnd = static_cast<std::ptrdiff_t>(sText.size());
+  for (std::ptrdiff_t iPos = 1 - kW; iPos <= iEnd; ++iPos) {
+    char acBlock[B::kWidth];
+    tmpText.BlockAt(iPos).Store(acBlock);
+    for (std::ptrdiff_t iLane = 0; iLane < kW && iPos + iLane <= iEnd; ++iLane) {
+      const std::ptrdiff_t iAt = iPos + iLane;
+      const char cWanted = iAt < 0 || iAt == iEnd ? '\0' : sText[static_cast<std::size_t>(iAt)];
+      if (acBlock[iLane] != cWanted) {
+        ADD_FAILURE() << "block at " << iPos << ", byte " << iLane;
+        return;
+      }
+    }
+  }
+}
+
+TYPED_TEST(Primitives, BlocksAtEveryPosition) {
+  using B = TypeParam;
+  ForEveryText<B>(13, [](const std::string& sText, const Text<B>& tmpText) {
+    CheckBlocks(sText, tmpText);
+    for (std::size_t iTo : {std::size_t{0}, sText.size() / 2, sText.size() + 1}) {
+      SCOPED_TRACE("until " + std::to_string(iTo));
+      CheckBlocks(sText.substr(0, iTo), tmpText.Until(iTo));
+    }
+  });
+}
+
 TYPED_TEST(Primitives, NulBytes) {
   using B = TypeParam;
   ForEveryText<B>(7, [](const std::string& sText, const Text<B>& tmpText) {
@@ -627,6 +660,7 @@ TYPED_TEST(Primitives, PageBoundaries) {
         hopwise::block::ForEachDotDot(
             tmpText, 0, kSep, [&](std::size_t iStart, const auto&) { iFound.push_back(iStart); });
         EXPECT_EQ(iFound, LoopDotDots(sBytes));
+        CheckBlocks(sBytes, tmpText);
         std::vector<char> acOut(iEnd + B::kWidth);
         EXPECT_EQ(std::string(acOut.data(),
                               hopwise::block::CopySingle(acOut.data(), tmpText, 0, iEnd, kSep)),
