@@ -21,7 +21,16 @@ together, as a program that lists a tree holds them. Results are freed after the
 clock stops. Times are medians over the repetitions, in ns per path; the
 results of every row are checked equal to os.path's first.
 
-Usage: python_paths.py [--pairs N] [--repetitions R]
+More rows: normpath of paths that need normalising (a path of the
+workload with "/../x/./y" after it) and of plain ones; abspath of relative
+paths with no start, which reads the current directory; relpath of the
+files under /usr against /usr/share, per call and in batch; batches of 10
+paths against a loop of single calls; normpath_many. Last, the busy-thread
+check: relpath_many of 1,000,000 paths while another Python thread spins,
+against the same batch alone (alternating, median of the repetitions),
+which must take at most 1.2 times as long.
+
+Usage: python_paths.py [--pairs N] [--repetitions R] [--busy-paths N]
 """
 import argparse
 import gc
@@ -29,8 +38,10 @@ import ntpath
 import operator
 import posixpath
 import random
+import os
 import statistics
 import sys
+import threading
 import time
 
 import hopwise
@@ -188,10 +199,116 @@ def style_rows(label, ours, peer, relative):
     ]
 
 
+def usr_pairs(limit):
+    """The files under /usr (at most limit), each with /usr/share as its
+    start: real names, depths and prefixes."""
+    found = []
+    for root, _, files in os.walk("/usr"):
+        found.extend(os.path.join(root, name) for name in files)
+        if len(found) >= limit:
+            break
+    found.sort()
+    return [(path, "/usr/share") for path in found[:limit]]
+
+
+def chunks(pairs, size):
+    """The pairs in groups of size paths with their (one) start."""
+    return [(pairs[i][1], [path for path, _ in pairs[i:i + size]])
+            for i in range(0, len(pairs), size)]
+
+
+def extra_rows(label, ours, peer, real):
+    """(name, make, speed-up against the row before or None, goal)."""
+    sep = peer.sep
+
+    def needing(order):
+        return [fresh(path + sep + ".." + sep + "x" + sep + "." + sep + "y") for path, _ in order]
+
+    def plain(order):
+        return [fresh(path) for path, _ in order]
+
+    def relative(order):
+        return [fresh(path.split(sep, 3)[-1]) for path, _ in order]
+
+    def singles(function, texts):
+        return lambda: [function(text) for text in texts]
+
+    def of_ten(order):
+        # The pairs in tens that share a start, as batches of 10 paths.
+        groups = grouped(order)
+        return [(start, paths[i:i + 10]) for start, paths in groups
+                for i in range(0, len(paths), 10)]
+
+    rows = [
+        ("%s %s.normpath, paths needing it" % (label, peer.__name__),
+         lambda order, groups: singles(peer.normpath, needing(order)), 2),
+        ("%s hopwise normpath, paths needing it" % label,
+         lambda order, groups: singles(ours.normpath, needing(order)), None),
+        ("%s %s.normpath, plain paths" % (label, peer.__name__),
+         lambda order, groups: singles(peer.normpath, plain(order)), 3),
+        ("%s hopwise normpath, plain paths" % label,
+         lambda order, groups: singles(ours.normpath, plain(order)), None),
+        ("%s hopwise normpath_many, plain paths" % label,
+         lambda order, groups: (lambda texts: lambda: ours.normpath_many(texts))(plain(order)),
+         None),
+        ("%s %s.abspath, relative, no start" % (label, peer.__name__),
+         lambda order, groups: singles(peer.abspath, relative(order)), 5),
+        ("%s hopwise abspath, relative, no start" % label,
+         lambda order, groups: singles(ours.abspath, relative(order)), None),
+        ("%s hopwise relpath per call (the floor of batches of 10)" % label,
+         lambda order, groups: looped(ours.relpath, of_ten(order)), 1),
+        ("%s hopwise relpath_many, batches of 10" % label,
+         lambda order, groups: batched(ours.relpath_many, of_ten(order)), None),
+    ]
+    if real:
+        rows += [
+            ("%s %s.relpath, files of /usr" % (label, peer.__name__),
+             lambda order, groups: per_call(peer.relpath, real), 12),
+            ("%s hopwise relpath, files of /usr" % label,
+             lambda order, groups: per_call(ours.relpath, real), None),
+            ("%s loop of %s.relpath, files of /usr" % (label, peer.__name__),
+             lambda order, groups: looped(peer.relpath, chunks(real, 1000)), 16),
+            ("%s hopwise relpath_many, files of /usr" % label,
+             lambda order, groups: batched(ours.relpath_many, chunks(real, 1000)), None),
+        ]
+    return rows
+
+
+def busy_ratio(count, repetitions):
+    """relpath_many of count paths with one other Python thread spinning,
+    against alone: the median ratio of the two times."""
+    pairs = workload(count)
+    start = pairs[0][1]
+    paths = [path for path, _ in pairs]
+    hopwise.posix.relpath_many(paths[:1000], start)
+    stop = []
+
+    def spin():
+        while not stop:
+            pass
+
+    alone, busy = [], []
+    for _ in range(repetitions):
+        begin = time.perf_counter()
+        hopwise.posix.relpath_many(paths, start)
+        alone.append(time.perf_counter() - begin)
+        thread = threading.Thread(target=spin)
+        thread.start()
+        time.sleep(0.01)
+        begin = time.perf_counter()
+        hopwise.posix.relpath_many(paths, start)
+        busy.append(time.perf_counter() - begin)
+        stop.append(True)
+        thread.join()
+        stop.clear()
+    return statistics.median(alone), statistics.median(busy)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--pairs", type=int, default=100000)
     parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--busy-paths", type=int, default=1000000)
     args = parser.parse_args()
     posix_pairs = workload(args.pairs)
     win_pairs = windows(posix_pairs)
@@ -208,22 +325,40 @@ def main():
              args.repetitions))
     print("%-62s %8s %9s" % ("ns per path", "time", "speed-up"))
     ratios = []
+    real = usr_pairs(args.pairs)
     for label, ours, peer, pairs in (("posix", hopwise.posix, posixpath, posix_pairs),
                                      ("win32", hopwise.win32, ntpath, win_pairs)):
+        real_pairs = real if label == "posix" else None
+        if real_pairs:
+            assert [ours.relpath(p, s) for p, s in real_pairs] == [
+                peer.relpath(p, s) for p, s in real_pairs]
         rows = style_rows(label, ours, peer, relatives[label])
+        extras = extra_rows(label, ours, peer, real_pairs)
+        goals = {name: goal for name, _, goal in extras}
+        rows += [(name, make) for name, make, _ in extras]
         medians = measure(rows, pairs, args.repetitions)
         names = [name for name, _ in rows]
         for index, name in enumerate(names):
             speedup = ""
-            if "hopwise" in name:
+            if "hopwise" in name and "floor of" not in name:
                 speedup = "%.1fx" % (medians[names[index - 1]] / medians[name])
             print("%-62s %8.0f %9s" % (name, medians[name], speedup))
-        ratios.append(("%s relpath per call" % label, medians[names[1]] / medians[names[2]], 5))
-        ratios.append(("%s relpath_many" % label, medians[names[5]] / medians[names[6]], 20))
+        ratios.append(("%s relpath per call" % label, medians[names[1]] / medians[names[2]], 12))
+        ratios.append(("%s relpath_many" % label, medians[names[5]] / medians[names[6]], 16))
+        ratios.append(("%s abspath per call" % label, medians[names[7]] / medians[names[8]], 5))
+        for index, name in enumerate(names):
+            if goals.get(name) is not None:
+                ratios.append((names[index + 1].replace(" hopwise", ""),
+                               medians[name] / medians[names[index + 1]], goals[name]))
     print()
     for name, ratio, goal in ratios:
-        print("%-30s %6.1f times faster than os.path (goal %d): %s"
+        print("%-66s %6.1f times as fast (goal %d): %s"
               % (name, ratio, goal, "met" if ratio >= goal else "NOT MET"))
+    if args.busy_paths:
+        alone, busy = busy_ratio(args.busy_paths, args.repetitions)
+        print("relpath_many of %d paths: %.3f s alone, %.3f s beside a busy thread: %.2fx "
+              "(goal at most 1.2): %s" % (args.busy_paths, alone, busy, busy / alone,
+                                          "met" if busy / alone <= 1.2 else "NOT MET"))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 # only with HOPWISE_INSTALL_ROUNDTRIP.
 #
 # Components: Runtime holds what a program needs to run (the shared library
-# or DLL, the command and its man page), Development what building against
+# or DLL, the command, its man page and its shell completion), Development what building against
 # hopwise needs (headers, the static or import library, the namelink, the
 # CMake and pkg-config files).
 include(CMakePackageConfigHelpers)
@@ -21,8 +21,7 @@ endif()
 install(TARGETS hopwise EXPORT hopwiseTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 install(FILES
   ${PROJECT_SOURCE_DIR}/include/hopwise/hopwise.h
   ${PROJECT_SOURCE_DIR}/include/hopwise/path.h
@@ -32,7 +31,7 @@ install(FILES
   ${PROJECT_BINARY_DIR}/include/hopwise/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/hopwise COMPONENT Development)
 
-if(HOPWISE_BUILD_PROGRAMS)
+if(TARGET hopwise-cli)
   set(_hopwise_programs hopwise-cli)
   if(HOPWISE_INSTALL_ROUNDTRIP)
     foreach(program IN ITEMS hopwise-posix hopwise-win32)
@@ -59,6 +58,18 @@ if(HOPWISE_BUILD_PROGRAMS)
     COMPONENT Runtime)
   install(FILES ${PROJECT_BINARY_DIR}/apps/hopwise.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
     COMPONENT Runtime)
+  # The command's shell completion, where bash-completion loads it on
+  # demand, and for zsh in its folder for other packages' functions
+  # (Debian's is vendor-completions).
+  if(NOT WIN32)
+    set(HOPWISE_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions CACHE STRING
+      "Where the zsh completion of the hopwise command is installed")
+    install(FILES ${PROJECT_SOURCE_DIR}/apps/cli/completion/hopwise.bash
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME hopwise
+      COMPONENT Runtime)
+    install(FILES ${PROJECT_SOURCE_DIR}/apps/cli/completion/_hopwise
+      DESTINATION ${HOPWISE_ZSH_COMPLETION_DIR} COMPONENT Runtime)
+  endif()
 endif()
 
 set(_hopwise_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/hopwise)
@@ -82,6 +93,7 @@ install(FILES ${PROJECT_BINARY_DIR}/hopwiseConfig.cmake
 # are absolute paths under the prefix of the install (cmake --install
 # --prefix included), written when installing: pkg-config leaves the
 # system's own folders out of its output only when they are written as such.
+# A space in a folder is escaped with a backslash, as pkg-config reads it.
 set(HOPWISE_PC_DEFINES "")
 if(BUILD_SHARED_LIBS AND WIN32)
   string(APPEND HOPWISE_PC_DEFINES " -DHOPWISE_SHARED")
@@ -99,22 +111,32 @@ endforeach()
 string(STRIP "${HOPWISE_PC_LIBS_PRIVATE}" HOPWISE_PC_LIBS_PRIVATE)
 foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
-    set(HOPWISE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+    string(REPLACE " " "\\ " HOPWISE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
   else()
     set(HOPWISE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
-set(HOPWISE_PC_PREFIX "@HOPWISE_PC_PREFIX@")  # filled in when installing
+# Filled in when installing: the prefix, and the library's name for the
+# configuration installed.
+set(HOPWISE_PC_PREFIX "@HOPWISE_PC_PREFIX@")
+set(HOPWISE_PC_POSTFIX "@HOPWISE_PC_POSTFIX@")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/hopwise.pc.in ${PROJECT_BINARY_DIR}/hopwise.pc.in @ONLY)
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(_hopwise_pc_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 else()
-  set(_hopwise_pc_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+  set(_hopwise_pc_dir "\${_hopwise_prefix}/${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 endif()
 # Written straight to its place (the build tree may not be writable by the
 # one who installs), and listed in the install manifest like any other file.
 install(CODE "
-  set(HOPWISE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  # cmake --install --prefix takes a folder relative to where it runs.
+  get_filename_component(_hopwise_prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  string(REPLACE \" \" \"\\\\ \" HOPWISE_PC_PREFIX \"\${_hopwise_prefix}\")
+  string(TOUPPER \"\${CMAKE_INSTALL_CONFIG_NAME}\" _hopwise_config)
+  set(HOPWISE_PC_POSTFIX \"\")
+  if(_hopwise_config STREQUAL DEBUG)
+    set(HOPWISE_PC_POSTFIX \"${HOPWISE_DEBUG_POSTFIX}\")
+  endif()
   set(_hopwise_pc \"${_hopwise_pc_dir}/hopwise.pc\")
   message(STATUS \"Installing: \$ENV{DESTDIR}\${_hopwise_pc}\")
   configure_file(\"${PROJECT_BINARY_DIR}/hopwise.pc.in\" \"\$ENV{DESTDIR}\${_hopwise_pc}\" @ONLY)

@@ -9,6 +9,7 @@ on its own.
 import os
 import re
 import shutil
+import sys
 from pathlib import Path
 
 from setuptools import Extension, setup
@@ -85,7 +86,11 @@ class BuildExt(build_ext):
         if self.compiler.compiler_type == "msvc":
             flags = ["/std:c++17", "/EHsc"]
         else:
-            flags = ["-std=c++17", "-fvisibility=hidden", "-fvisibility-inlines-hidden"]
+            flags = ["-std=c++17", "-fvisibility-inlines-hidden"]
+            # Before 3.9 PyMODINIT_FUNC gives the init function no
+            # visibility of its own.
+            if sys.version_info >= (3, 9):
+                flags.append("-fvisibility=hidden")
         for ext in self.extensions:
             ext.extra_compile_args = flags + ext.extra_compile_args
         super().build_extensions()
@@ -112,6 +117,7 @@ if IN_TREE:
 setup(
     version=".".join(project_version()),
     packages=["hopwise"],
+    package_data={"hopwise": ["py.typed", "*.pyi"]},
     ext_modules=[
         Extension(
             "hopwise._hopwise",

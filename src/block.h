@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cast.h"
+
 #ifndef HOPWISE_SIMD
 #define HOPWISE_SIMD 1
 #endif
@@ -258,9 +260,7 @@ class BlockWord {
   // one multiplication (a byte's sum would wrap after 255 blocks).
   class Tally {
    public:
-    void Add(Lanes tmpLanes) {
-      iTotal += static_cast<std::size_t>((tmpLanes.iFlags * kOnes) >> 56);
-    }
+    void Add(Lanes tmpLanes) { iTotal += CastTo<std::size_t>((tmpLanes.iFlags * kOnes) >> 56); }
     std::size_t Total() const { return iTotal; }
 
    private:
@@ -347,7 +347,7 @@ class BlockSse2 {
     std::size_t Total() const {
       alignas(16) std::uint64_t aiHalves[2];
       _mm_store_si128(reinterpret_cast<__m128i*>(aiHalves), vSums);
-      return static_cast<std::size_t>((aiHalves[0] + aiHalves[1]) / 255);
+      return CastTo<std::size_t>((aiHalves[0] + aiHalves[1]) / 255);
     }
 
    private:

@@ -6,6 +6,7 @@
 #include "current_dir.h"
 #include "fast.h"
 #include "hopwise/hopwise.h"
+#include "hopwise/path.h"
 #include "hopwise/version.h"
 
 static_assert(HOPWISE_INPUT_TOO_LONG == hopwise::kInputTooLong, "one value, two names");
@@ -137,6 +138,26 @@ ptrdiff_t HopwiseAbsolute(HopwiseStyle eStyle, const char* pcPath, const char* p
       return AgainstBaseC<hopwise::Win32, false>(pcPath, pcBase, pcOut, iOutSize);
   }
   return Reject(pcOut, iOutSize, HOPWISE_UNKNOWN_STYLE);
+}
+
+ptrdiff_t HopwiseSplitRoot(HopwiseStyle eStyle, const char* pcPath, size_t* piDrive,
+                           size_t* piRoot) {
+  hopwise::PathRoot tmpRoot;
+  switch (static_cast<int>(eStyle)) {
+    case HOPWISE_POSIX:
+      tmpRoot = hopwise::SplitRoot<hopwise::Posix>(pcPath);
+      break;
+    case HOPWISE_WIN32:
+      tmpRoot = hopwise::SplitRoot<hopwise::Win32>(pcPath);
+      break;
+    default:
+      *piDrive = 0;
+      *piRoot = 0;
+      return HOPWISE_UNKNOWN_STYLE;
+  }
+  *piDrive = tmpRoot.sDrive.size();
+  *piRoot = tmpRoot.sRoot.size();
+  return 0;
 }
 
 const char* HopwiseStatusText(ptrdiff_t iStatus) { return hopwise::StatusText(iStatus); }

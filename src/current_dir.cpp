@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "cast.h"
 #include "hopwise/hopwise.h"
 
 #ifdef _WIN32
@@ -63,7 +64,7 @@ DWORD AnsiCurrentDirectory(DWORD iRoom, char* pcOut) {
 std::ptrdiff_t Win32CurrentDir(char* pcOut, std::size_t iOutSize) {
   // GetCurrentDirectoryA tells the size it needs when the buffer is short.
   const unsigned long iRoom =
-      iOutSize < 0xFFFFFFFFUL ? static_cast<unsigned long>(iOutSize) : 0xFFFFFFFFUL;
+      iOutSize < 0xFFFFFFFFUL ? CastTo<unsigned long>(iOutSize) : 0xFFFFFFFFUL;
 #ifdef _WIN32
   const DWORD iLen = AnsiCurrentDirectory(static_cast<DWORD>(iRoom), pcOut);
 #else

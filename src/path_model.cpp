@@ -1444,4 +1444,15 @@ HOPWISE_INSTANTIATE_NORMAL(Posix)
 HOPWISE_INSTANTIATE_NORMAL(Win32)
 #undef HOPWISE_INSTANTIATE_NORMAL
 
+template <class P>
+PathRoot SplitRoot(std::string_view sPath) noexcept {
+  const Head tmpHead = ReadHead<P>(sPath);
+  return {sPath.substr(0, tmpHead.iDrive),
+          sPath.substr(tmpHead.iDrive, tmpHead.iRest - tmpHead.iDrive),
+          sPath.substr(tmpHead.iRest)};
+}
+
+template PathRoot SplitRoot<Posix>(std::string_view) noexcept;
+template PathRoot SplitRoot<Win32>(std::string_view) noexcept;
+
 }  // namespace hopwise

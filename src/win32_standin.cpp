@@ -23,7 +23,7 @@ unsigned long GetCurrentDirectoryA(unsigned long nBufferLength, char* lpBuffer) 
   const std::size_t iCwdLen = std::strlen(pcCwd);
   const std::size_t iLen = 2 + iCwdLen;
   if (iLen + 1 > nBufferLength) {
-    return static_cast<unsigned long>(iLen + 1);
+    return iLen + 1;  // size_t is never wider than unsigned long off Windows
   }
   lpBuffer[0] = 'Z';
   lpBuffer[1] = ':';

@@ -52,12 +52,62 @@ TEST(CliParse, OptionsAndOperandsInAnyOrder) {
   EXPECT_STREQ(tmpOpts.pcPaths[1], "-y");
   EXPECT_STREQ(tmpOpts.pcPaths[2], "-");
 
-  tmpOutcome = ParseWords({"rel", "--ba=/b", "--lit", "-s", "posix", "-b", "/c"});
+  tmpOutcome = ParseWords({"rel", "--ba=/b", "--lit", "-S", "posix", "-b", "/c"});
   ASSERT_EQ(tmpOutcome.eAction, Action::kRun) << tmpOutcome.sError;
   EXPECT_STREQ(tmpOutcome.tmpOptions.pcBase, "/c");
   EXPECT_TRUE(tmpOutcome.tmpOptions.bLiteral);
   EXPECT_EQ(tmpOutcome.tmpOptions.eStyle, Style::kPosix);
   EXPECT_TRUE(tmpOutcome.tmpOptions.pcPaths.empty());
+}
+
+// realpath's spellings: --relative-to is the base of rel, -m, -s and
+// their long forms change nothing, and -s takes no argument, so the word
+// after it is a path; the style is -S.
+TEST(CliParse, RealpathOptions) {
+  struct Row {
+    std::vector<std::string> sWords;
+    const char* pcBase;
+    Style eStyle;
+    std::vector<std::string> sPaths;
+  };
+  const std::vector<Row> kRows = {
+      {{"rel", "--relative-to=/a", "x"}, "/a", Style::kPosix, {"x"}},
+      {{"rel", "--relative-to", "/a", "x"}, "/a", Style::kPosix, {"x"}},
+      {{"rel", "--relative-t=/a"}, "/a", Style::kPosix, {}},
+      {{"rel", "-b", "/a", "--relative-to=/b"}, "/b", Style::kPosix, {}},
+      {{"rel", "--relative-to=/b", "-b/a"}, "/a", Style::kPosix, {}},
+      {{"rel", "-m", "-s", "--strip", "--no-symlinks", "--canonicalize-missing", "x"},
+       nullptr,
+       Style::kPosix,
+       {"x"}},
+      {{"rel", "-msz", "x"}, nullptr, Style::kPosix, {"x"}},
+      {{"rel", "-s", "win32", "x"}, nullptr, Style::kPosix, {"win32", "x"}},
+      {{"rel", "-S", "win32", "x"}, nullptr, Style::kWin32, {"x"}},
+      {{"rel", "-mSwin32"}, nullptr, Style::kWin32, {}},
+      {{"abs", "-m", "-s", "-b", "/a", "x"}, "/a", Style::kPosix, {"x"}},
+  };
+  for (const Row& tmpRow : kRows) {
+    std::string sName;
+    for (const auto& sWord : tmpRow.sWords) {
+      sName += " " + sWord;
+    }
+    SCOPED_TRACE(sName);
+    const ParseOutcome tmpOutcome = ParseWords(tmpRow.sWords);
+    ASSERT_EQ(tmpOutcome.eAction, Action::kRun) << tmpOutcome.sError;
+    const auto& tmpOpts = tmpOutcome.tmpOptions;
+    EXPECT_EQ(tmpOpts.eStyle, tmpRow.eStyle);
+    if (tmpRow.pcBase == nullptr) {
+      EXPECT_EQ(tmpOpts.pcBase, nullptr);
+    } else {
+      ASSERT_NE(tmpOpts.pcBase, nullptr);
+      EXPECT_STREQ(tmpOpts.pcBase, tmpRow.pcBase);
+    }
+    EXPECT_FALSE(tmpOpts.bLiteral);
+    ASSERT_EQ(tmpOpts.pcPaths.size(), tmpRow.sPaths.size());
+    for (std::size_t iTmp = 0; iTmp < tmpRow.sPaths.size(); ++iTmp) {
+      EXPECT_EQ(tmpOpts.pcPaths[iTmp], tmpRow.sPaths[iTmp]);
+    }
+  }
 }
 
 TEST(CliParse, HelpVersionAndUsageErrors) {
@@ -83,8 +133,15 @@ TEST(CliParse, HelpVersionAndUsageErrors) {
       {{"rel", "-zq"}, Action::kUsageError, "option '-q' is not recognised"},
       {{"rel", "-b"}, Action::kUsageError, "option '-b' needs an argument"},
       {{"abs", "--base"}, Action::kUsageError, "option '--base' needs an argument"},
-      {{"rel", "-s", "dos"}, Action::kUsageError, "unknown style 'dos': posix or win32"},
+      {{"rel", "-S", "dos"}, Action::kUsageError, "unknown style 'dos': posix or win32"},
       {{"rel", "--style=dos"}, Action::kUsageError, "unknown style 'dos': posix or win32"},
+      {{"abs", "--relative-to=/a"},
+       Action::kUsageError,
+       "option '--relative-to' is for rel; abs takes --base"},
+      {{"rel", "--relative=/a"}, Action::kUsageError, "option '--relative' is ambiguous"},
+      {{"rel", "--st=posix"}, Action::kUsageError, "option '--st' is ambiguous"},
+      {{"rel", "-s=x"}, Action::kUsageError, "option '-=' is not recognised"},
+      {{"rel", "--strip=x"}, Action::kUsageError, "option '--strip' takes no argument"},
   };
   for (const Row& tmpRow : kRows) {
     std::string sName;

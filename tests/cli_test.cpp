@@ -74,7 +74,7 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
       {{"rel", "-lb", "/a", "--", "-x", "-"}, "", 0, "../-x\n../-\n", ""},
       // GNU-style permutation: options after operands.
       {{"rel", "/a/c", "-b", "/a"}, "", 0, "c\n", ""},
-      {{"rel", "-s", "win32", "-b", "D:\\src\\work", "C:\\temp", "d:/src/x"},
+      {{"rel", "-S", "win32", "-b", "D:\\src\\work", "C:\\temp", "d:/src/x"},
        "",
        1,
        "..\\x\n",
@@ -84,12 +84,26 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        0,
        "D:\\src\\a/b\n\n",
        ""},
-      {{"rel", "-s", "posix", "-b", "/a", "/C:\\x"}, "", 0, "../C:\\x\n", ""},
+      {{"rel", "-S", "posix", "-b", "/a", "/C:\\x"}, "", 0, "../C:\\x\n", ""},
       // Standard input: every line converts as the library converts it,
       // the empty line too; a last line without a line break counts.
       {{"rel", "-l", "-b", "/a/b"}, "/a/b/c\n\n/a/x\r\n/z", 0, "c\n../..\n../x\r\n../../z\n", ""},
       {{"rel", "-b", "/a/b"}, "/a/b/c\n/a/x\r\n/z\n/a/b/", 0, "c\n../x\r\n../../z\n.\n", ""},
       {{"abs", "-b", "/r"}, "", 0, "", ""},
+      // CR LF ends a line in the win32 style, as in the Windows build, with
+      // a line of the style's most besides its CR; a posix name may end
+      // with a CR, and -z reads records, not lines.
+      {{"rel", "-S", "win32", "-b", "C:\\a"},
+       "C:\\a\\x\r\nc:/a/y/z\r\n\r\nC:\\" + std::string(32764, 'w') + "\r\nC:\\a\\v\r",
+       1,
+       "x\ny\\z\n..\\" + std::string(32764, 'w') + "\nv\n",
+       "hopwise: line 3: the path is empty"},
+      {{"abs", "-b", "/r"}, "x\r\n\r\n", 0, "/r/x\r\n/r/\r\n", ""},
+      {{"rel", "-z", "-S", "win32", "-b", "C:\\"},
+       std::string("C:\\x\r\0C:\\y\r\n\0", 13),
+       0,
+       std::string("x\r\0y\r\n\0", 7),
+       ""},
       // -z: NUL-terminated in and out, so a name may hold a line break.
       {{"rel", "-z", "-b", "/a"},
        std::string("/a/x\ny\0/b\0", 10),
@@ -108,12 +122,12 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        1,
        "x\ny\n",
        "hopwise: line 2: the path or base is longer than the style takes (at most 4095"},
-      {{"rel", "-s", "win32", "-b", "C:\\"},
+      {{"rel", "-S", "win32", "-b", "C:\\"},
        std::string(32768, 'w') + "\nC:\\v\n",
        1,
        "v\n",
        "hopwise: line 1: the path or base is longer than the style takes (at most 32767"},
-      {{"rel", "-l", "-s", "win32", "-b", "C:"},
+      {{"rel", "-l", "-S", "win32", "-b", "C:"},
        std::string(260, 'w') + "\nC:\\v\n",
        1,
        "v\n",
@@ -146,13 +160,13 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
       {{"rel", "-b", "", "/x"}, "", 1, "", "hopwise: base directory '': the path is empty"},
       // C:x from a current directory on Z: is the current directory's
       // failure, not the base's, whichever drive the base is on.
-      {{"rel", "-s", "win32", "-b", "C:\\a", "C:b"},
+      {{"rel", "-S", "win32", "-b", "C:\\a", "C:b"},
        "",
        1,
        "",
        "hopwise: argument 1: a drive and a name (D:name) is relative to that drive's own current "
        "directory, and the current directory is on another drive"},
-      {{"rel", "-s", "win32", "-b", "C:x", "C:\\x"},
+      {{"rel", "-S", "win32", "-b", "C:x", "C:\\x"},
        "",
        1,
        "",
@@ -174,7 +188,8 @@ TEST(Cli, UsageErrorsGiveStatusTwo) {
       {"rel", "-q"},
       {"rel", "-b"},
       {"abs", "--base"},
-      {"rel", "-s", "dos", "/a"},
+      {"rel", "-S", "dos", "/a"},
+      {"abs", "--relative-to=/a", "x"},
       {"--help=x"},
       {"rel", "--zero=1"},
   };
@@ -190,6 +205,53 @@ TEST(Cli, UsageErrorsGiveStatusTwo) {
     EXPECT_NE(tmpResult.sOut.find("Usage: hopwise rel [OPTION]... [PATH]..."), std::string::npos);
   }
   EXPECT_EQ(Cli({"rel", "--help"}).iStatus, 0);
+}
+
+// A realpath line run as it stands gives what realpath gives: the same
+// words after "rel", with realpath's options for the base and the ones
+// that change nothing here, in a directory with no links in its path.
+TEST(Cli, RealpathLinesAsTheyStand) {
+  std::string sRealpath;
+  for (const char* pcCandidate : {"/usr/bin/realpath", "/bin/realpath"}) {
+    if (access(pcCandidate, X_OK) == 0) {
+      sRealpath = pcCandidate;
+      break;
+    }
+  }
+  if (sRealpath.empty()) {
+    GTEST_SKIP() << "no realpath to compare with";
+  }
+  TempDir tmpDir;
+  const auto fnInDir = [&] {
+    if (chdir(tmpDir.Path().c_str()) != 0) {
+      _exit(127);
+    }
+  };
+  const std::vector<std::vector<std::string>> kLines = {
+      {"-m", "-s", "--relative-to=/a/b", "/a/c", "/a/b/d", "/a/b", "/", "/a/b/../../x"},
+      {"-ms", "--relative-to", "/a/b/", "x/../y", "/a/./b/c//d", "."},
+      {"--strip", "--canonicalize-missing", "--relative-to=.", "sub/x", "..", "/"},
+      {"--no-symlinks", "-m", "--relative-to=..", "x", "../y"},
+      {"-s", "-m", "--relative-to=/a", "--relative-base=/a", "/a/b", "/c/d"},
+      {"-sm", "--relative-base=/a", "/a/b/c", "/a", "/ab"},
+      {"-m", "-s", "--relative-to=/a/b", "--relative-base=/a/b/c", "/a/b/c/d", "/a/b/x"},
+  };
+  for (const auto& sLine : kLines) {
+    std::string sName;
+    for (const auto& sWord : sLine) {
+      sName += " " + sWord;
+    }
+    SCOPED_TRACE("realpath" + sName);
+    std::vector<std::string> sTheirs = {sRealpath};
+    sTheirs.insert(sTheirs.end(), sLine.begin(), sLine.end());
+    std::vector<std::string> sOurs = {HOPWISE_CLI_PROGRAM, "rel"};
+    sOurs.insert(sOurs.end(), sLine.begin(), sLine.end());
+    const ProcessResult tmpTheirs = RunProcess(sTheirs, fnInDir);
+    ASSERT_EQ(tmpTheirs.iStatus, 0) << tmpTheirs.sErr;
+    const ProcessResult tmpOurs = RunProcess(sOurs, fnInDir);
+    EXPECT_EQ(tmpOurs.iStatus, 0) << tmpOurs.sErr;
+    EXPECT_EQ(tmpOurs.sOut, tmpTheirs.sOut);
+  }
 }
 
 TEST(Cli, BaseIsTheCurrentDirectoryUnlessGiven) {
@@ -275,6 +337,10 @@ TEST(Cli, StreamsLargeInputInSmallMemory) {
   // A sanitizer's shadow memory and allocator dwarf the tool's own memory.
   GTEST_SKIP() << "peak resident set not measured under a sanitizer: " << tmpResult.iMaxRssKb
                << " KiB";
+#elif defined(HOPWISE_TEST_EMULATOR)
+  // The peak measured is the emulator's, with the guest's address space.
+  GTEST_SKIP() << "peak resident set not measured under an emulator: " << tmpResult.iMaxRssKb
+               << " KiB";
 #else
   EXPECT_LT(tmpResult.iMaxRssKb, 10 * 1024) << "peak resident set in KiB";
 #endif
@@ -300,7 +366,7 @@ TEST(Cli, ReadsPathsAsTheTableSays) {
          (tmpRow.pcBase[0] == '.' || tmpRow.pcBase[1] != ':') && tmpRow.pcBase[0] != '\\')) {
       continue;
     }
-    std::vector<std::string> sArgs = {tmpRow.bRel ? "rel" : "abs", "-s",
+    std::vector<std::string> sArgs = {tmpRow.bRel ? "rel" : "abs", "-S",
                                       tmpRow.bWin32 ? "win32" : "posix"};
     if (tmpRow.pcBase != nullptr) {
       sArgs.insert(sArgs.end(), {"-b", tmpRow.pcBase});
@@ -350,15 +416,20 @@ TEST(Cli, ReadsPathsAsTheTableSays) {
 // the paths before it.
 TEST(Cli, ErrorsKeepTheirPlaceAmongTheResults) {
   const std::string sLong(4096, 'x');
-  const auto tmpArgs = RunProcess({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HOPWISE_CLI_PROGRAM,
-                                   "rel", "-b", "/a", "/a/x", sLong, "/a/y", "", "/a/z"});
+  // Standard error shares standard output's file and offset, as 2>&1 does.
+  const auto fnBothInOne = [] {
+    if (dup2(1, 2) < 0) {
+      _exit(127);
+    }
+  };
+  const auto tmpArgs = RunProcess(
+      {HOPWISE_CLI_PROGRAM, "rel", "-b", "/a", "/a/x", sLong, "/a/y", "", "/a/z"}, fnBothInOne);
   EXPECT_EQ(tmpArgs.iStatus, 1);
   EXPECT_EQ(tmpArgs.sOut,
             "x\nhopwise: argument 2: the path or base is longer than the style takes (at most "
             "4095 bytes)\ny\nhopwise: argument 4: the path is empty\nz\n");
-  const auto tmpLines = RunProcess(
-      {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HOPWISE_CLI_PROGRAM, "abs", "-b", "/a"}, {},
-      "x\n\ny\n");
+  const auto tmpLines =
+      RunProcess({HOPWISE_CLI_PROGRAM, "abs", "-b", "/a"}, fnBothInOne, "x\n\ny\n");
   EXPECT_EQ(tmpLines.iStatus, 1);
   EXPECT_EQ(tmpLines.sOut, "/a/x\nhopwise: line 2: the path is empty\n/a/y\n");
 }
@@ -513,6 +584,7 @@ ProcessResult RunOnEndlessInput(const std::vector<std::string>& sArgs,
   }
   // The writer below must see EPIPE, not die of SIGPIPE, once the child is gone.
   const auto fnOldPipe = std::signal(SIGPIPE, SIG_IGN);
+  const hopwise::test::Command tmpCommand(sArgs);
   const pid_t iPid = fork();
   if (iPid == 0) {
     const int iErr = open(sErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -521,12 +593,7 @@ ProcessResult RunOnEndlessInput(const std::vector<std::string>& sArgs,
     }
     close(aiIn[1]);
     fnOut();
-    std::vector<char*> pcArgv;
-    for (const auto& sArg : sArgs) {
-      pcArgv.push_back(const_cast<char*>(sArg.c_str()));
-    }
-    pcArgv.push_back(nullptr);
-    execv(pcArgv[0], pcArgv.data());
+    tmpCommand.Exec();
     _exit(127);
   }
   close(aiIn[0]);
@@ -642,6 +709,7 @@ TEST(Cli, AnswersEachLineAtATerminal) {
   const std::string sSlave = ptsname(iMaster);
   int aiOut[2];
   ASSERT_EQ(pipe(aiOut), 0);
+  const hopwise::test::Command tmpCommand({HOPWISE_CLI_PROGRAM, "rel", "-b", "/a"});
   const pid_t iPid = fork();
   if (iPid == 0) {
     setsid();
@@ -650,7 +718,7 @@ TEST(Cli, AnswersEachLineAtATerminal) {
       _exit(127);
     }
     close(aiOut[0]);
-    execl(HOPWISE_CLI_PROGRAM, HOPWISE_CLI_PROGRAM, "rel", "-b", "/a", static_cast<char*>(nullptr));
+    tmpCommand.Exec();
     _exit(127);
   }
   ChildGuard tmpChild{iPid};

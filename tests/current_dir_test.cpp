@@ -72,14 +72,25 @@ TEST(GetCurrentDir, LongerThanPathMaxWhenTheBufferHoldsIt) {
     cTmp = cTmp == '/' ? '\\' : cTmp;
   }
   std::vector<char> acOut(3 * PATH_MAX);
-  EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_POSIX, acOut.data(), acOut.size()),
-            static_cast<std::ptrdiff_t>(sExpected.size()));
-  EXPECT_EQ(std::string(acOut.data()), sExpected);
-  EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_WIN32, acOut.data(), acOut.size()),
-            static_cast<std::ptrdiff_t>(sWin32.size()));
-  EXPECT_EQ(std::string(acOut.data()), sWin32);
-  EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_POSIX, acOut.data(), 16), HOPWISE_NO_CURRENT_DIR);
-  EXPECT_STREQ(acOut.data(), "");
+  // qemu-user's getcwd fails past PATH_MAX for some targets (aarch64,
+  // s390x, ppc64 in some versions), though the kernel's does not: under an
+  // emulator, only the emulator would be tested then.
+  bool bEmulatorFails = false;
+  int iEmulatorError = 0;
+#ifdef HOPWISE_TEST_EMULATOR
+  bEmulatorFails = getcwd(acOut.data(), acOut.size()) == nullptr;
+  iEmulatorError = errno;
+#endif
+  if (!bEmulatorFails) {
+    EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_POSIX, acOut.data(), acOut.size()),
+              static_cast<std::ptrdiff_t>(sExpected.size()));
+    EXPECT_EQ(std::string(acOut.data()), sExpected);
+    EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_WIN32, acOut.data(), acOut.size()),
+              static_cast<std::ptrdiff_t>(sWin32.size()));
+    EXPECT_EQ(std::string(acOut.data()), sWin32);
+    EXPECT_EQ(HopwiseGetCurrentDir(HOPWISE_POSIX, acOut.data(), 16), HOPWISE_NO_CURRENT_DIR);
+    EXPECT_STREQ(acOut.data(), "");
+  }
 
   for (; iDepth > 0; --iDepth) {
     ASSERT_EQ(chdir(".."), 0);
@@ -87,6 +98,10 @@ TEST(GetCurrentDir, LongerThanPathMaxWhenTheBufferHoldsIt) {
   }
   ASSERT_EQ(chdir(acStart), 0);
   ASSERT_EQ(rmdir(acTop), 0);
+  if (bEmulatorFails) {
+    GTEST_SKIP() << "getcwd fails under the emulator past PATH_MAX: "
+                 << std::strerror(iEmulatorError);
+  }
 }
 
 // A directory that changes between two getcwd calls: each call gives the

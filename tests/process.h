@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,40 @@ class TempDir {
   std::string sPath;
 };
 
+// The command line that runs sArgs[0] with sArgs, made before a fork so
+// that the child only calls execv. A cross build's tests run under an
+// emulator (HOPWISE_TEST_EMULATOR: the emulator and its arguments,
+// separated by spaces), which the kernel does not start by itself for the
+// target's programs: it comes first.
+class Command {
+ public:
+  explicit Command(const std::vector<std::string>& sArgs) {
+#ifdef HOPWISE_TEST_EMULATOR
+    const std::string sEmulator = HOPWISE_TEST_EMULATOR;
+    for (std::size_t iFrom = 0; iFrom < sEmulator.size();) {
+      const std::size_t iTo = std::min(sEmulator.find(' ', iFrom), sEmulator.size());
+      if (iTo > iFrom) {
+        sLine.push_back(sEmulator.substr(iFrom, iTo - iFrom));
+      }
+      iFrom = iTo + 1;
+    }
+#endif
+    sLine.insert(sLine.end(), sArgs.begin(), sArgs.end());
+    for (auto& sArg : sLine) {
+      pcArgv.push_back(sArg.data());
+    }
+    pcArgv.push_back(nullptr);
+  }
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+  // Returns only when the program cannot be started.
+  void Exec() const { execv(pcArgv[0], pcArgv.data()); }
+
+ private:
+  std::vector<std::string> sLine;
+  std::vector<char*> pcArgv;
+};
+
 inline std::string ReadAll(const std::string& sPath) {
   std::ifstream tmpFile(sPath, std::ios::binary);
   return {std::istreambuf_iterator<char>(tmpFile), std::istreambuf_iterator<char>()};
@@ -69,13 +104,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& sArgs,
     std::ofstream(sInPath, std::ios::binary) << sIn;
   }
 
-  std::vector<char*> pcArgv;
-  pcArgv.reserve(sArgs.size() + 1);
-  for (const auto& sArg : sArgs) {
-    pcArgv.push_back(const_cast<char*>(sArg.c_str()));
-  }
-  pcArgv.push_back(nullptr);
-
+  const Command tmpCommand(sArgs);
   const pid_t iPid = fork();
   if (iPid == 0) {
     const int iIn = open(sInPath.c_str(), O_RDONLY);
@@ -88,7 +117,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& sArgs,
     if (fnPrepare) {
       fnPrepare();
     }
-    execv(pcArgv[0], pcArgv.data());
+    tmpCommand.Exec();
     _exit(127);
   }
   ProcessResult tmpResult;

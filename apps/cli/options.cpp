@@ -51,6 +51,9 @@ bool Apply(const OptionDef& tmpDef, const char* pcArg, ParseOutcome& tmpOutcome)
   const std::string_view sLong = tmpDef.pcLong;
   if (sLong == "base") {
     tmpOpts.pcBase = pcArg;
+  } else if (sLong == "relative-to") {
+    tmpOpts.pcBase = pcArg;
+    tmpOpts.bRelativeTo = true;
   } else if (sLong == "relative-base") {
     tmpOpts.pcRelativeBase = pcArg;
   } else if (sLong == "style") {
@@ -66,6 +69,8 @@ bool Apply(const OptionDef& tmpDef, const char* pcArg, ParseOutcome& tmpOutcome)
     tmpOpts.bZero = true;
   } else if (sLong == "literal") {
     tmpOpts.bLiteral = true;
+  } else if (sLong == "canonicalize-missing" || sLong == "strip" || sLong == "no-symlinks") {
+    // realpath's: no path is looked up here, nor any link followed.
   } else if (sLong == "help") {
     tmpOutcome.eAction = Action::kHelp;
     return false;
@@ -141,22 +146,27 @@ bool ParseOptionWord(int argc, char** argv, int& iIndex, ParseOutcome& tmpOutcom
 }  // namespace
 
 const char kUsage[] =
-    "Usage: hopwise rel|abs [-b DIR] [-s posix|win32] [-l] [-z] [--] [PATH...]\n"
+    "Usage: hopwise rel|abs [-b DIR] [-S posix|win32] [-l] [-z] [--] [PATH...]\n"
     "Try 'hopwise --help' for more information.\n";
 
 const std::vector<OptionDef>& OptionTable() {
   static const std::vector<OptionDef> kDefs = {
       {'b', "base", "DIR", "base directory (default: the current directory)"},
+      {'\0', "relative-to", "DIR", "rel: the same as --base, as realpath spells it"},
       {'\0', "relative-base", "DIR",
        "rel: print paths under DIR relative to the base\n(default: DIR), and the others "
        "absolute"},
-      {'s', "style", "STYLE",
+      {'S', "style", "STYLE",
        "posix ('/', paths of at most 4095 bytes) or win32\n('\\' and '/', at most 32767 "
        "bytes, drives and\nshares); default: %s"},
       {'l', "literal", nullptr,
        "the library's textual result on the bytes given: the\nbase as written (the current "
        "directory without -b),\nno normalisation, \"\" for the same place"},
       {'z', "zero", nullptr, "read and write NUL-terminated paths instead of lines"},
+      {'m', "canonicalize-missing", nullptr,
+       "accepted for realpath's sake: no path needs to exist"},
+      {'s', "strip", nullptr, "accepted for realpath's sake: no link is followed"},
+      {'\0', "no-symlinks", nullptr, "the same as --strip"},
       {'h', "help", nullptr, "display this help and exit"},
       {'\0', "version", nullptr, "output version information and exit"},
   };
@@ -248,6 +258,9 @@ ParseOutcome Parse(int argc, char** argv, Style eDefaultStyle) {
     }
   }
   const Options& tmpOpts = tmpOutcome.tmpOptions;
+  if (tmpOpts.bRelativeTo && tmpOpts.eCommand != Command::kRel) {
+    return UsageError("option '--relative-to' is for rel; abs takes --base");
+  }
   if (tmpOpts.pcRelativeBase != nullptr &&
       (tmpOpts.eCommand != Command::kRel || tmpOpts.bLiteral)) {
     return UsageError("option '--relative-base' is for rel without --literal");

@@ -18,6 +18,7 @@ struct Options {
   // The library's result on the bytes given, instead of the shell reading.
   bool bLiteral = false;
   const char* pcBase = nullptr;  // nullptr: the current directory
+  bool bRelativeTo = false;      // the base was given as --relative-to
   // rel: paths under this directory are printed relative, the others
   // absolute (nullptr: all relative).
   const char* pcRelativeBase = nullptr;

@@ -17,15 +17,27 @@ namespace {
 
 constexpr const char* kProg = "hopwise";
 
+// Whether a CR before the line break ends the line with it: CR LF ends
+// the lines of Windows text, and no Win32 name holds a CR, so it is a line
+// ending in the win32 style and in the Windows build; a POSIX name may end
+// with a CR, so in the posix style elsewhere it is part of the path.
 #ifdef _WIN32
-// Windows text ends its lines with CR LF.
-constexpr bool kStripCr = true;
+constexpr bool kWindowsBuild = true;
 #else
-constexpr bool kStripCr = false;
+constexpr bool kWindowsBuild = false;
 #endif
+template <class P>
+constexpr bool kCrLfEndsLines = kWindowsBuild || std::is_same_v<P, hopwise::Win32>;
 
-void ReportWriteError(const Writer& tmpOut) {
+// The end after a failed write. A closed pipe ends the command quietly, as
+// SIGPIPE ends it on POSIX systems (where SIGPIPE is ignored, the write
+// fails with EPIPE instead, and that is reported as any write error).
+int WriteFailed(const Writer& tmpOut) {
+  if (tmpOut.ReaderGone()) {
+    return kStatusClosedPipe;
+  }
   std::fprintf(stderr, "%s: write error: %s\n", kProg, std::strerror(tmpOut.Error()));
+  return kStatusError;
 }
 
 // Why a path could not be converted.
@@ -104,7 +116,7 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
       }
     }
   } else {
-    RecordSplitter tmpSplitter(cEnd, tmpConv.MaxPath(), kStripCr && !tmpOpts.bZero);
+    RecordSplitter tmpSplitter(cEnd, tmpConv.MaxPath(), kCrLfEndsLines<P> && !tmpOpts.bZero);
     RecordSplitter::Record tmpRecord;
     const char* pcWhere = tmpOpts.bZero ? "record" : "line";
     std::size_t iLine = 0;
@@ -146,8 +158,7 @@ int RunStyle(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
     }
   }
   if (!tmpOut.Flush()) {
-    ReportWriteError(tmpOut);
-    return kStatusError;
+    return WriteFailed(tmpOut);
   }
   return bAllConverted ? 0 : kStatusError;
 }
@@ -162,8 +173,7 @@ int Run(const Options& tmpOpts, Writer& tmpOut, BlockReader& tmpIn) {
 int PrintAndExit(std::string_view sText, Writer& tmpOut) {
   tmpOut.Put(sText);
   if (!tmpOut.Flush()) {
-    ReportWriteError(tmpOut);
-    return kStatusError;
+    return WriteFailed(tmpOut);
   }
   return 0;
 }

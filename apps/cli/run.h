@@ -12,6 +12,10 @@ namespace hopwise::cli {
 
 constexpr int kStatusError = 1;
 constexpr int kStatusUsage = 2;
+// A closed pipe on Windows, where no SIGPIPE ends the command: the status a
+// shell gives a process that SIGPIPE ends (128 + 13), as the POSIX build
+// gets it, and as MSYS and Cygwin tools report it.
+constexpr int kStatusClosedPipe = 141;
 
 // Converts as tmpOpts asks, writing results to tmpOut and reading standard
 // input from tmpIn when there are no operands. The exit status.

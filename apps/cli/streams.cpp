@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <stdlib.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -73,6 +75,17 @@ void Writer::WriteAll(const char* pcBytes, std::size_t iLen) {
     } else {
       // A write of nothing would repeat for ever; treat it as full.
       iErrno = iWritten < 0 ? errno : ENOSPC;
+#ifdef _WIN32
+      // The CRT keeps the system's error: a pipe whose reader closed it
+      // gives ERROR_NO_DATA ("the pipe is being closed") on Windows and
+      // ERROR_PIPE_NOT_CONNECTED under Wine, which the CRT maps to EINVAL,
+      // or ERROR_BROKEN_PIPE (EPIPE).
+      if (iWritten < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED ||
+                           _doserrno == ERROR_BROKEN_PIPE)) {
+        iErrno = EPIPE;
+        bReaderGone = true;
+      }
+#endif
     }
   }
 }

@@ -52,12 +52,16 @@ class Writer {
   bool Flush();
   bool Failed() const { return iErrno != 0; }
   int Error() const { return iErrno; }
+  // Whether the write failed because the reader of a pipe closed it, where
+  // that raises no SIGPIPE (Windows: the CRT reports it as EINVAL).
+  bool ReaderGone() const { return bReaderGone; }
 
  private:
   void WriteAll(const char* pcBytes, std::size_t iLen);
 
   int iFd;
   int iErrno = 0;
+  bool bReaderGone = false;
   std::size_t iUsed = 0;
   char acBuffer[kSize];
 };

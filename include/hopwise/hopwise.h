@@ -6,6 +6,12 @@
 #ifndef HOPWISE_HOPWISE_H
 #define HOPWISE_HOPWISE_H
 
+// Under an older standard this error is the only one: the rest of the
+// header is left out. (MSVC tells the standard in _MSVC_LANG only.)
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
+#error "hopwise needs C++17 or later: compile with -std=c++17 (MSVC: /std:c++17)"
+#else
+
 #include <cstddef>
 #include <string_view>
 
@@ -281,4 +287,5 @@ inline void GetCurrentDir(char* pcTmp) { hopwise::GetCurrentDir<BuildProfile>(pc
 // The normalised reading: Normalize, Relative, Absolute.
 #include "hopwise/path.h"
 
+#endif  // C++17 or later
 #endif  // HOPWISE_HOPWISE_H

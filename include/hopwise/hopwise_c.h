@@ -109,6 +109,14 @@ HOPWISE_API ptrdiff_t HopwiseRelative(HopwiseStyle eStyle, const char* pcPath, c
 HOPWISE_API ptrdiff_t HopwiseAbsolute(HopwiseStyle eStyle, const char* pcPath, const char* pcBase,
                                       char* pcOut, size_t iOutSize);
 
+/* The lengths of pcPath's drive and of the separators after it (its root),
+ * as SplitRoot of path.h cuts them; the rest follows. 0, or
+ * HOPWISE_UNKNOWN_STYLE with both lengths 0:
+ *   HOPWISE_WIN32  "\\srv\share\x"  => 0, drive 11, root 1
+ *   HOPWISE_POSIX  "//a"           => 0, drive 0, root 2 */
+HOPWISE_API ptrdiff_t HopwiseSplitRoot(HopwiseStyle eStyle, const char* pcPath, size_t* piDrive,
+                                       size_t* piRoot);
+
 /* One line of English for any status of these functions:
  *   HOPWISE_EMPTY_PATH => "the path is empty" */
 HOPWISE_API const char* HopwiseStatusText(ptrdiff_t iStatus);

@@ -36,6 +36,9 @@
 
 #include "hopwise/hopwise.h"
 
+// Under an older standard hopwise.h gave its error, and nothing follows.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 namespace hopwise {
 
 // Statuses of the normalised reading, besides kInputTooLong (an input of
@@ -77,6 +80,31 @@ HOPWISE_API const char* StatusText(std::ptrdiff_t iStatus) noexcept;
 //   "\\srv\share"    => true       (Win32)
 template <class P>
 HOPWISE_API bool IsAbsolute(std::string_view sPath) noexcept;
+
+// SplitRoot - sPath cut where the normalised reading cuts it: the drive
+// (Win32: "C:" or a share, "\\srv\share"; Posix: none), the run of
+// separators after it (the root), and the rest. The three are views of
+// sPath, end to end. A share that names no server and share ("\\srv") is
+// all drive, and not absolute.
+//
+//   sPath                  => drive              root   rest
+//   "/a/b"                 => ""                 "/"    "a/b"
+//   "//a"                  => ""                 "//"   "a"
+//   "a/b"                  => ""                 ""     "a/b"
+//   "C:\x"                 => "C:"               "\"    "x"     (Win32)
+//   "c:x"                  => "c:"               ""     "x"     (Win32: no root)
+//   "\\srv\share\\x"       => "\\srv\share"      "\\"   "x"     (Win32)
+//   "\\?\UNC\s\h\x"        => "\\?\UNC\s\h"      "\"    "x"     (Win32)
+//   "\\srv"                => "\\srv"            ""     ""      (Win32: no share)
+//   "\x"                   => ""                 "\"    "x"     (Win32: no drive)
+//   "\:\x"                 => ""                 "\"    ":\x"   (Win32: ":" is a name)
+struct PathRoot {
+  std::string_view sDrive;
+  std::string_view sRoot;
+  std::string_view sRest;
+};
+template <class P>
+HOPWISE_API PathRoot SplitRoot(std::string_view sPath) noexcept;
 
 // Normalize - sPath with separator runs as one, "." components and a final
 // separator gone, and each ".." removing the name before it; at the root
@@ -181,6 +209,7 @@ class HOPWISE_API NormalBaseDir {
 
 #define HOPWISE_DECLARE_NORMAL(P)                                                             \
   extern template bool IsAbsolute<P>(std::string_view) noexcept;                              \
+  extern template PathRoot SplitRoot<P>(std::string_view) noexcept;                           \
   extern template std::ptrdiff_t Normalize<P>(std::string_view, char*, std::size_t) noexcept; \
   extern template std::ptrdiff_t Relative<P>(std::string_view, std::string_view, char*,       \
                                              std::size_t) noexcept;                           \
@@ -209,4 +238,5 @@ inline std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, c
 
 }  // namespace hopwise
 
+#endif  // C++17 or later
 #endif  // HOPWISE_PATH_H

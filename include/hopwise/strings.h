@@ -10,6 +10,9 @@
 
 #include "hopwise/hopwise.h"
 
+// Under an older standard hopwise.h gave its error, and nothing follows.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
 namespace hopwise {
 
 // std::nullopt when an input is longer than P::kCapacity - 1 bytes or holds
@@ -38,4 +41,5 @@ inline std::optional<std::string> Rel2Abs(std::string_view sRelPath, std::string
 
 }  // namespace hopwise
 
+#endif  // C++17 or later
 #endif  // HOPWISE_STRINGS_H

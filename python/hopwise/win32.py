@@ -1,4 +1,55 @@
-"""Paths read as ntpath reads them (see hopwise)."""
+"""Paths read as ntpath reads them, as it runs without the Windows API:
+"\\" and "/" separate, drives ("C:") and shares ("\\\\server\\share")
+head a path, names compare after str.lower(). "\\x" and the current
+directory have no drive, so relpath("\\x", "C:\\a") is a ValueError,
+as is a relpath between different drives or shares.
+
+relpath(path, start=None)
+    os.path.relpath(path, start): path written relative to start. A
+    relative path or start is first joined to the current directory; start
+    None is the current directory. An empty path is a ValueError.
+
+normpath(path)
+    os.path.normpath(path): "." and empty names dropped, ".." applied
+    against the name before it, separators made one; "" gives ".".
+
+abspath(path, start=None)
+    os.path.abspath(os.path.join(start, path)): path resolved against
+    start, not only against the current directory as os.path.abspath
+    does. start None, or a relative start, uses the current directory.
+
+relpath_many(paths, start=None)
+abspath_many(paths, start=None)
+    [relpath(p, start) for p in paths], and the same for abspath, from any
+    iterable, as a list. The start is prepared once and the paths are
+    converted without holding the interpreter lock. A TypeError or
+    ValueError names the item that failed ("paths[3]: ..."); any other
+    error (UnicodeEncodeError, an exception of an __fspath__) is raised as
+    it came.
+
+Each takes str, bytes or an os.PathLike, and gives str for str, bytes for
+bytes; str mixed with bytes is a TypeError.
+
+Where it departs from ntpath, on purpose:
+- a NUL byte is a ValueError, as is a path longer than 32,767 bytes:
+  relpath counts its path and start as joined to the current directory, and
+  so does an abspath whose start has no drive; any other abspath takes a
+  path and a start of that length each and gives a result of any length;
+- a str holding a lone surrogate that os.fsencode refuses raises its
+  UnicodeEncodeError;
+- a drive is a byte and a colon, where ntpath takes any character of a str
+  ("\u00c9:\\x" is a name here);
+- "C:..\\x" climbs to the root of "C:", where ntpath keeps ".." as a name;
+- a name with a colon as its second byte ("a:b", which Windows forbids) is
+  a name, where ntpath.join reads a drive in it; a relative result that
+  would begin with one keeps ".\\" before it (normpath("a\\..\\b:c") is
+  ".\\b:c");
+- a relative path joined to a share that ends in a colon goes below it
+  (abspath("x", "\\\\?\\C:") is "\\\\?\\C:\\x", where ntpath.join
+  gives "\\\\?\\C:x").
+On Windows itself ntpath resolves "\\x" and "C:x" through the system;
+hopwise.win32 reads them as above.
+"""
 from hopwise._hopwise import win32 as _impl
 
 relpath = _impl.relpath
@@ -6,5 +57,6 @@ normpath = _impl.normpath
 abspath = _impl.abspath
 relpath_many = _impl.relpath_many
 abspath_many = _impl.abspath_many
+normpath_many = _impl.normpath_many
 
-__all__ = ["relpath", "normpath", "abspath", "relpath_many", "abspath_many"]
+__all__ = ["relpath", "normpath", "abspath", "relpath_many", "abspath_many", "normpath_many"]

@@ -1,14 +1,25 @@
 // hopwise._hopwise: relpath, normpath, abspath and their batch forms for
 // the posix and win32 styles, over reading.h. Arguments are read as bytes
 // (a str as os.fsencode encodes it) and results made back into the type
-// given. The module keeps no state; the batch forms convert without the
-// interpreter lock.
+// given. The module keeps no state but what it learns at import (the
+// running interpreter's ntpath rules, the main thread).
+//
+// The interpreter lock: a batch reads its items with it, converts them all
+// without it, and takes it back once to make the results. Nothing that
+// holds a Python object is destroyed without it: when an interpreter that
+// is exiting ends a thread as it waits for the lock, its C++ frames unwind
+// there, and their destructors must not touch the interpreter; such
+// objects are released by hand, once the lock is back.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <pythread.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -16,123 +27,131 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "hopwise/version.h"
 #include "reading.h"
+#include "start.h"
+
+#if PY_VERSION_HEX < 0x03090000 && !defined(_WIN32)
+// Before 3.9 PyMODINIT_FUNC does not make the symbol visible.
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit__hopwise();
+#endif
 
 namespace {
 
 using hopwise::Posix;
 using hopwise::Win32;
 using hopwise::python::Context;
+using hopwise::python::NtRules;
 using hopwise::python::Sink;
 using hopwise::python::Start;
+using hopwise::python::Text;
 namespace hp = hopwise::python;
 
-// A path argument as bytes, with the references that keep them alive.
-class PathArg {
- public:
-  PathArg() = default;
-  PathArg(const PathArg&) = delete;
-  PathArg& operator=(const PathArg&) = delete;
-  PathArg(PathArg&& tmpOther) noexcept
-      : poHeld(std::exchange(tmpOther.poHeld, nullptr)),
-        sText(tmpOther.sText),
-        bStr(tmpOther.bStr) {}
-  ~PathArg() { Py_XDECREF(poHeld); }
+// What the module learns at import: ntpath's rules, and posixpath's.
+NtRules tmpImportRules;
+// Before 3.13 posixpath.relpath tests the argument's truth before
+// os.fspath (a path-like that gives "" is the current directory); from
+// 3.13 it tests the path that os.fspath gives, and normpath is the C
+// function whose TypeError names it.
+bool bTruthFirst = true;
+bool bNormpathInC = false;
+unsigned long iMainThread = 0;
 
-  // os.fspath(poArg), a str encoded as os.fsencode does; false with an
-  // exception set.
-  bool Read(PyObject* poArg) {
-    Py_CLEAR(poHeld);
-    PyObject* poPath = PyOS_FSPath(poArg);
-    if (poPath == nullptr) {
-      return false;
-    }
-    if (PyBytes_Check(poPath)) {
-      bStr = false;
-      poHeld = poPath;
-      sText = {PyBytes_AS_STRING(poPath), static_cast<std::size_t>(PyBytes_GET_SIZE(poPath))};
-      return true;
-    }
-    bStr = true;
-#if PY_VERSION_HEX < 0x030C0000
-    if (PyUnicode_READY(poPath) < 0) {
-      Py_DECREF(poPath);
-      return false;
-    }
-#endif
-    if (PyUnicode_IS_ASCII(poPath)) {
-      poHeld = poPath;
-      sText = {static_cast<const char*>(PyUnicode_DATA(poPath)),
-               static_cast<std::size_t>(PyUnicode_GET_LENGTH(poPath))};
-      return true;
-    }
-    PyObject* poBytes = PyUnicode_EncodeFSDefault(poPath);
-    Py_DECREF(poPath);
-    if (poBytes == nullptr) {
-      return false;
-    }
-    poHeld = poBytes;
-    sText = {PyBytes_AS_STRING(poBytes), static_cast<std::size_t>(PyBytes_GET_SIZE(poBytes))};
-    return true;
+// posixpath.normpath's TypeError from 3.13 for what is not a path.
+bool RefuseAsNormpath(PyObject* poArg) {
+  if (PyUnicode_Check(poArg) || PyBytes_Check(poArg) ||
+      PyObject_HasAttrString(reinterpret_cast<PyObject*>(Py_TYPE(poArg)), "__fspath__")) {
+    return false;
   }
+  PyErr_Format(PyExc_TypeError,
+               "_path_normpath: path should be string, bytes or os.PathLike, not %.200s",
+               Py_TYPE(poArg)->tp_name);
+  return true;
+}
 
-  std::string_view Text() const { return sText; }
-  bool IsStr() const { return bStr; }
-
- private:
+// A path argument as bytes, with the reference that keeps them alive, and
+// str.lower() of them where ntpath compares them so. Released by Release,
+// with the interpreter lock, never by a destructor.
+struct Item {
   PyObject* poHeld = nullptr;
   std::string_view sText;
   bool bStr = false;
+  std::string* psLower = nullptr;  // rare: kept apart, so that items stay small
+
+  Text AsText() const { return {sText, psLower}; }
+
+  void Release() {
+    Py_CLEAR(poHeld);
+    sText = {};
+    delete psLower;
+    psLower = nullptr;
+  }
 };
 
-// A result in the type of the argument: bytes, or str decoded as
-// os.fsdecode does.
-PyObject* MakePath(std::string_view sBytes, bool bStr) {
-  const auto iLen = static_cast<Py_ssize_t>(sBytes.size());
-  if (!bStr) {
-    return PyBytes_FromStringAndSize(sBytes.data(), iLen);
-  }
-  if (hp::IsAscii(sBytes)) {
-    PyObject* poStr = PyUnicode_New(iLen, 127);
-    if (poStr != nullptr) {
-      std::memcpy(PyUnicode_DATA(poStr), sBytes.data(), sBytes.size());
-    }
-    return poStr;
-  }
-  return PyUnicode_DecodeFSDefaultAndSize(sBytes.data(), iLen);
+// The str macros of Python before 3.11 cast as C does: the casts are
+// theirs, kept out of the warnings here.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#endif
+bool StrReady(PyObject* poStr) {
+#if PY_VERSION_HEX < 0x030C0000
+  return PyUnicode_READY(poStr) == 0;
+#else
+  (void)poStr;
+  return true;
+#endif
 }
+bool StrIsAscii(PyObject* poStr) { return PyUnicode_IS_ASCII(poStr); }
+void* StrData(PyObject* poStr) { return PyUnicode_DATA(poStr); }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
-// The current directory's bytes, as os.getcwdb() gives them.
-bool FetchCwd(Context& tmpCtx) {
-#ifdef _WIN32
-  PyObject* poOs = PyImport_ImportModule("os");
-  PyObject* poCwd = poOs != nullptr ? PyObject_CallMethod(poOs, "getcwdb", nullptr) : nullptr;
-  Py_XDECREF(poOs);
-  if (poCwd == nullptr) {
+// os.fspath(poArg), a str encoded as os.fsencode does; false with an
+// exception set.
+bool ReadPath(PyObject* poArg, Item& tmpItem) {
+  PyObject* poPath = PyOS_FSPath(poArg);
+  if (poPath == nullptr) {
     return false;
   }
-  tmpCtx.sCwd.assign(PyBytes_AS_STRING(poCwd), static_cast<std::size_t>(PyBytes_GET_SIZE(poCwd)));
-  Py_DECREF(poCwd);
-#else
-  std::string sBuffer(256, '\0');
-  while (::getcwd(sBuffer.data(), sBuffer.size()) == nullptr) {
-    if (errno != ERANGE) {
-      PyErr_SetFromErrno(PyExc_OSError);
-      return false;
-    }
-    sBuffer.resize(sBuffer.size() * 2);
+  if (PyBytes_Check(poPath)) {
+    tmpItem.bStr = false;
+    tmpItem.poHeld = poPath;
+    tmpItem.sText = {PyBytes_AS_STRING(poPath), static_cast<std::size_t>(PyBytes_GET_SIZE(poPath))};
+    return true;
   }
-  sBuffer.resize(std::strlen(sBuffer.c_str()));
-  tmpCtx.sCwd.swap(sBuffer);
-#endif
-  tmpCtx.bHasCwd = true;
+  tmpItem.bStr = true;
+  if (!StrReady(poPath)) {
+    Py_DECREF(poPath);
+    return false;
+  }
+  if (StrIsAscii(poPath)) {
+    tmpItem.poHeld = poPath;
+    tmpItem.sText = {static_cast<const char*>(StrData(poPath)),
+                     static_cast<std::size_t>(PyUnicode_GET_LENGTH(poPath))};
+    return true;
+  }
+  PyObject* poBytes = PyUnicode_EncodeFSDefault(poPath);
+  Py_DECREF(poPath);
+  if (poBytes == nullptr) {
+    return false;
+  }
+  tmpItem.poHeld = poBytes;
+  tmpItem.sText = {PyBytes_AS_STRING(poBytes), static_cast<std::size_t>(PyBytes_GET_SIZE(poBytes))};
   return true;
 }
+
+// Items of one call, released on every way out of a function that keeps
+// the interpreter lock throughout.
+struct HeldItems {
+  Item* apItems[2];
+  ~HeldItems() {
+    for (Item* pItem : apItems) {
+      pItem->Release();
+    }
+  }
+};
 
 // str.lower() on bytes, through os.fsdecode and os.fsencode.
 bool LowerFs(std::string_view sIn, std::string& sOut) {
@@ -156,38 +175,38 @@ bool LowerFs(std::string_view sIn, std::string& sOut) {
   return true;
 }
 
-// Runs fnConvert(tmpCtx) with the interpreter lock held, giving it the
-// current directory or str.lower when it asks; an exception is set when
-// that fails (kPythonError).
-template <class F>
-std::ptrdiff_t WithInterpreter(Context& tmpCtx, F&& fnConvert) {
-  tmpCtx.pfLower = LowerFs;
-  std::ptrdiff_t iStatus;
-  try {
-    iStatus = fnConvert(tmpCtx);
-    if (iStatus == hp::kNeedCwd) {
-      iStatus = FetchCwd(tmpCtx) ? fnConvert(tmpCtx) : hp::kPythonError;
-    }
-  } catch (const std::bad_alloc&) {
-    iStatus = hp::kNoMemory;
-  } catch (const std::exception&) {
-    iStatus = hp::kInternal;
+// A result in the type of the argument: bytes, or str decoded as
+// os.fsdecode does.
+PyObject* MakePath(std::string_view sBytes, bool bStr) {
+  const auto iLen = static_cast<Py_ssize_t>(sBytes.size());
+  if (!bStr) {
+    return PyBytes_FromStringAndSize(sBytes.data(), iLen);
   }
-  tmpCtx.pfLower = nullptr;
-  return iStatus;
+  if (hp::IsAscii(sBytes)) {
+    PyObject* poStr = PyUnicode_New(iLen, 127);
+    if (poStr != nullptr) {
+      std::memcpy(StrData(poStr), sBytes.data(), sBytes.size());
+    }
+    return poStr;
+  }
+  return PyUnicode_DecodeFSDefaultAndSize(sBytes.data(), iLen);
 }
 
 // Sets the exception for a status; sPrefix names the item of a batch.
 void RaiseStatus(std::ptrdiff_t iStatus, const Context& tmpCtx, bool bStr,
                  const std::string& sPrefix) {
   switch (iStatus) {
-    case hp::kPythonError:
-      return;  // set already
     case hp::kNoMemory:
       PyErr_NoMemory();
       return;
     case hp::kInternal:
+    case hp::kNoLower:
       PyErr_SetString(PyExc_SystemError, "hopwise: internal error");
+      return;
+    case hp::kNoCwd:
+      // os.getcwd's error.
+      errno = tmpCtx.iCwdErrno;
+      PyErr_SetFromErrno(PyExc_OSError);
       return;
     case hp::kNoPath:
       PyErr_Format(PyExc_ValueError, "%sno path specified", sPrefix.c_str());
@@ -208,7 +227,10 @@ void RaiseStatus(std::ptrdiff_t iStatus, const Context& tmpCtx, bool bStr,
   }
 }
 
-std::string ItemPrefix(Py_ssize_t iIndex) { return "paths[" + std::to_string(iIndex) + "]: "; }
+// "paths[3]: " for an item of a batch, "" for a single call (iIndex < 0).
+std::string ItemPrefix(Py_ssize_t iIndex) {
+  return iIndex < 0 ? std::string() : "paths[" + std::to_string(iIndex) + "]: ";
+}
 
 // The exception set now, its message prefixed with the item's place when
 // it is a TypeError or a ValueError made of one message, as the checks of
@@ -240,11 +262,6 @@ void PrefixError(Py_ssize_t iIndex) {
   // Whatever failed on the way, the original exception stands.
   PyErr_Clear();
   PyErr_Restore(poType, poValue, poTrace);
-}
-
-PyObject* RaiseMixed() {
-  PyErr_SetString(PyExc_TypeError, "Can't mix strings and bytes in path components");
-  return nullptr;
 }
 
 // The arguments (path, start=None) or (paths, start=None) of a fastcall
@@ -290,21 +307,212 @@ bool ParseArgs(const char* pcName, const char* pcFirst, bool bStart, PyObject* c
 
 enum class Op { kRel, kAbs, kNorm };
 
+template <class P, Op eOp>
+constexpr const char* NameOf(bool bMany) {
+  if constexpr (eOp == Op::kRel) {
+    return bMany ? "relpath_many" : "relpath";
+  } else if constexpr (eOp == Op::kAbs) {
+    return bMany ? "abspath_many" : "abspath";
+  } else {
+    return bMany ? "normpath_many" : "normpath";
+  }
+}
+
+// A win32 path or start whose names ntpath compares after str.lower(),
+// or whose drive ntpath.join compares so.
+template <class P, Op eOp>
+bool NeedsLower(const Item& tmpItem) {
+  if constexpr (!std::is_same_v<P, Win32> || eOp == Op::kNorm) {
+    return false;
+  } else {
+    if (hp::IsAscii(tmpItem.sText)) {
+      return false;
+    }
+    if constexpr (eOp == Op::kRel) {
+      return tmpItem.bStr || !tmpImportRules.bBytesAscii;
+    } else {
+      return tmpItem.bStr;
+    }
+  }
+}
+
+bool Lowered(Item& tmpItem) {
+  auto pLower = std::make_unique<std::string>();
+  if (!LowerFs(tmpItem.sText, *pLower)) {
+    return false;
+  }
+  tmpItem.psLower = pLower.release();
+  return true;
+}
+
+// The start of a call or a batch, read as os.path reads it: None is "."
+// for relpath, "" for abspath.
+template <class P, Op eOp>
+struct StartArg {
+  Item tmpItem;
+  bool bGiven = false;
+  // Its exception, when reading it failed: raised for the first path, as
+  // the loop of single calls would.
+  PyObject* apoError[3] = {nullptr, nullptr, nullptr};
+
+  bool Failed() const { return apoError[0] != nullptr; }
+
+  void Read(PyObject* poStart) {
+    bGiven = poStart != Py_None && poStart != nullptr;
+    if (!bGiven) {
+      tmpItem.sText = eOp == Op::kRel ? "." : "";
+      return;
+    }
+    if (!ReadPath(poStart, tmpItem) || (NeedsLower<P, eOp>(tmpItem) && !Lowered(tmpItem))) {
+      PyErr_Fetch(&apoError[0], &apoError[1], &apoError[2]);
+    }
+  }
+
+  // Raises its exception (once).
+  void Raise() {
+    PyErr_Restore(apoError[0], apoError[1], apoError[2]);
+    apoError[0] = apoError[1] = apoError[2] = nullptr;
+  }
+
+  void Release() {
+    Py_CLEAR(apoError[0]);
+    Py_CLEAR(apoError[1]);
+    Py_CLEAR(apoError[2]);
+    tmpItem.Release();
+  }
+};
+
+PyObject* RaiseMixed(const std::string& sPrefix) {
+  PyErr_Format(PyExc_TypeError, "%sCan't mix strings and bytes in path components",
+               sPrefix.c_str());
+  return nullptr;
+}
+
+// Reads a path with the checks os.path makes before it converts, in its
+// order: posixpath.relpath tests the argument's truth before os.fspath;
+// ntpath.relpath tests the path for emptiness before it reads the start;
+// then the start's own errors, then mixed types. False with an exception
+// set (prefixed with sPrefix where it is one of ours).
+template <class P, Op eOp>
+bool ReadItem(PyObject* poArg, StartArg<P, eOp>& tmpStart, Py_ssize_t iIndex, Item& tmpItem) {
+  if constexpr (eOp == Op::kRel && std::is_same_v<P, Posix>) {
+    const int iFalse = bTruthFirst ? PyObject_Not(poArg) : 0;
+    if (iFalse != 0) {
+      if (iFalse > 0) {
+        PyErr_Format(PyExc_ValueError, "%sno path specified", ItemPrefix(iIndex).c_str());
+      }
+      return false;
+    }
+  }
+  if constexpr (eOp == Op::kNorm && std::is_same_v<P, Posix>) {
+    if (bNormpathInC && RefuseAsNormpath(poArg)) {
+      if (iIndex >= 0) {
+        PrefixError(iIndex);
+      }
+      return false;
+    }
+  }
+  if (!ReadPath(poArg, tmpItem)) {
+    if (iIndex >= 0) {
+      PrefixError(iIndex);
+    }
+    return false;
+  }
+  if constexpr (eOp == Op::kRel) {
+    if (tmpItem.sText.empty() && (std::is_same_v<P, Win32> || !bTruthFirst)) {
+      return true;  // refused as such when its turn comes
+    }
+  }
+  if (tmpStart.Failed()) {
+    tmpStart.Raise();
+    if (iIndex >= 0) {
+      PrefixError(iIndex);
+    }
+    return false;
+  }
+  if (tmpStart.bGiven && tmpStart.tmpItem.bStr != tmpItem.bStr) {
+    RaiseMixed(ItemPrefix(iIndex));
+    return false;
+  }
+  if (NeedsLower<P, eOp>(tmpItem) && !Lowered(tmpItem)) {
+    return false;
+  }
+  return true;
+}
+
+// Whether converting tmpItem may read the current directory, and so
+// whether win32 relpath needs it lowered beforehand.
 template <class P>
-using ReadingT = typename hp::ReadingOf<P>::Type;
+bool MayNeedCwd(std::string_view sPath) {
+  if constexpr (std::is_same_v<P, Posix>) {
+    return !hp::posix::IsAbs(sPath);
+  } else {
+    return !hp::nt::IsAbs(sPath);
+  }
+}
+
+// For win32 relpath: the current directory read and lowered, with the
+// interpreter lock, when it is not ASCII; false with an exception set.
+template <class P, Op eOp>
+bool LowerCwd(Context& tmpCtx) {
+  if constexpr (std::is_same_v<P, Win32> && eOp == Op::kRel) {
+    if (tmpCtx.bHasCwdLower || !tmpCtx.Cwd() || hp::IsAscii(tmpCtx.sCwd)) {
+      return true;  // an unreadable directory is the conversion's error
+    }
+    if (tmpImportRules.bBytesAscii && !tmpCtx.bStr) {
+      return true;
+    }
+    if (!LowerFs(tmpCtx.sCwd, tmpCtx.sCwdLower)) {
+      return false;
+    }
+    tmpCtx.bHasCwdLower = true;
+  }
+  (void)tmpCtx;
+  return true;
+}
+
+template <class P, Op eOp>
+std::ptrdiff_t ConvertOne(Start<P>* pStart, const Item& tmpItem, Context& tmpCtx, Sink& tmpOut) {
+  tmpCtx.bStr = tmpItem.bStr;
+  if constexpr (eOp == Op::kNorm) {
+    if constexpr (std::is_same_v<P, Posix>) {
+      return hp::PosixReading::Norm(tmpItem.sText, tmpOut);
+    } else {
+      return hp::Win32Reading::Norm(tmpItem.sText, tmpCtx.tmpRules, tmpOut);
+    }
+  } else {
+    if constexpr (eOp == Op::kRel && std::is_same_v<P, Posix>) {
+      if (!bTruthFirst && tmpItem.sText.empty()) {
+        return hp::kNoPath;
+      }
+    }
+    return pStart->Convert(tmpItem.AsText(), tmpCtx, tmpOut);
+  }
+}
+
+// The status as an exception, or the result.
+PyObject* Result(std::ptrdiff_t iStatus, const Context& tmpCtx, const Sink& tmpOut, bool bStr) {
+  if (iStatus < 0) {
+    RaiseStatus(iStatus, tmpCtx, bStr, std::string());
+    return nullptr;
+  }
+  return MakePath(tmpOut.View(), bStr);
+}
 
 template <class P, Op eOp>
 PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* poKwNames) {
-  constexpr const char* pcName = eOp == Op::kRel   ? "relpath"
-                                 : eOp == Op::kAbs ? "abspath"
-                                                   : "normpath";
   PyObject* apoParsed[2];
-  if (!ParseArgs(pcName, "path", eOp != Op::kNorm, apoArgs, iArgs, poKwNames, apoParsed)) {
+  if (!ParseArgs(NameOf<P, eOp>(false), "path", eOp != Op::kNorm, apoArgs, iArgs, poKwNames,
+                 apoParsed)) {
     return nullptr;
   }
-  // posixpath.relpath tests the argument before os.fspath, ntpath after.
+  StartArg<P, eOp> tmpStart;
+  Item tmpPath;
+  const HeldItems tmpHeld{{&tmpPath, &tmpStart.tmpItem}};
+  // The start is read after the path, as os.path reads them.
+  bool bRead = true;
   if constexpr (eOp == Op::kRel && std::is_same_v<P, Posix>) {
-    const int iFalse = PyObject_Not(apoParsed[0]);
+    const int iFalse = bTruthFirst ? PyObject_Not(apoParsed[0]) : 0;
     if (iFalse != 0) {
       if (iFalse > 0) {
         PyErr_SetString(PyExc_ValueError, "no path specified");
@@ -312,200 +520,214 @@ PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject
       return nullptr;
     }
   }
-  PathArg tmpPath;
-  PathArg tmpStart;
-  if (!tmpPath.Read(apoParsed[0])) {
+  if constexpr (eOp == Op::kNorm && std::is_same_v<P, Posix>) {
+    if (bNormpathInC && RefuseAsNormpath(apoParsed[0])) {
+      return nullptr;
+    }
+  }
+  if (!ReadPath(apoParsed[0], tmpPath)) {
     return nullptr;
   }
-  if constexpr (eOp == Op::kRel && std::is_same_v<P, Win32>) {
-    if (tmpPath.Text().empty()) {
+  if constexpr (eOp == Op::kRel) {
+    if (tmpPath.sText.empty() && (std::is_same_v<P, Win32> || !bTruthFirst)) {
       PyErr_SetString(PyExc_ValueError, "no path specified");
       return nullptr;
     }
   }
-  std::string_view sStart = eOp == Op::kRel ? "." : "";
-  if (apoParsed[1] != Py_None) {
-    if (!tmpStart.Read(apoParsed[1])) {
+  if constexpr (eOp != Op::kNorm) {
+    tmpStart.Read(apoParsed[1]);
+    if (tmpStart.Failed()) {
+      tmpStart.Raise();
       return nullptr;
     }
-    if (tmpStart.IsStr() != tmpPath.IsStr()) {
-      return RaiseMixed();
+    if (tmpStart.bGiven && tmpStart.tmpItem.bStr != tmpPath.bStr) {
+      return RaiseMixed(std::string());
     }
-    sStart = tmpStart.Text();
   }
-  const std::string_view sPath = tmpPath.Text();
+  bRead = !NeedsLower<P, eOp>(tmpPath) || Lowered(tmpPath);
   Context tmpCtx;
-  tmpCtx.bStr = tmpPath.IsStr();
+  tmpCtx.tmpRules = tmpImportRules;
+  tmpCtx.bStr = tmpPath.bStr;
+  if (!bRead || ((MayNeedCwd<P>(tmpPath.sText) || MayNeedCwd<P>(tmpStart.tmpItem.sText)) &&
+                 !LowerCwd<P, eOp>(tmpCtx))) {
+    return nullptr;
+  }
   Sink tmpOut;
-  const std::ptrdiff_t iStatus = WithInterpreter(tmpCtx, [&](Context& tmpNow) {
-    tmpOut.Truncate(0);
-    if constexpr (eOp == Op::kRel) {
-      return ReadingT<P>::Rel(sPath, sStart, tmpNow, tmpOut);
-    } else if constexpr (eOp == Op::kAbs) {
-      return ReadingT<P>::Abs(sPath, sStart, tmpNow, tmpOut);
+  std::ptrdiff_t iStatus;
+  try {
+    if constexpr (eOp == Op::kNorm) {
+      iStatus = ConvertOne<P, eOp>(nullptr, tmpPath, tmpCtx, tmpOut);
     } else {
-      return ReadingT<P>::Norm(sPath, tmpOut);
+      Start<P> tmpConvert(eOp == Op::kRel, tmpStart.tmpItem.AsText());
+      iStatus = ConvertOne<P, eOp>(&tmpConvert, tmpPath, tmpCtx, tmpOut);
     }
-  });
-  if (iStatus < 0) {
-    RaiseStatus(iStatus, tmpCtx, tmpPath.IsStr(), std::string());
-    return nullptr;
+  } catch (const std::bad_alloc&) {
+    iStatus = hp::kNoMemory;
+  } catch (const std::exception&) {
+    iStatus = hp::kInternal;
   }
-  return MakePath(tmpOut.View(), tmpPath.IsStr());
+  return Result(iStatus, tmpCtx, tmpOut, tmpPath.bStr);
 }
 
-// Paths of a batch read, converted and made into results at a time: the
-// conversions' buffer is used again for every chunk and stays in cache.
-constexpr std::size_t kChunk = 1024;
+// How often a batch without the lock looks at the clock, and how long it
+// goes between two checks for signals (Ctrl-C) on the main thread: under
+// 50 ms, and rare enough that taking the lock back for them costs little
+// beside a busy thread (one switch interval, 5 ms, each).
+constexpr std::size_t kClockEvery = 64;
+constexpr auto kSignalEvery = std::chrono::milliseconds(45);
 
-// Reads the paths [iBegin, iBegin + iCount) of poItems into aChunk, with
-// the checks os.path makes; false with an exception set.
-template <class P, bool bRel>
-bool ReadChunk(PyObject* poItems, Py_ssize_t iBegin, std::size_t iCount, const PathArg* pStart,
-               std::vector<PathArg>& aChunk) {
-  for (std::size_t iTmp = 0; iTmp < iCount; ++iTmp) {
-    const Py_ssize_t iItem = iBegin + static_cast<Py_ssize_t>(iTmp);
-    PyObject* poItem = PyTuple_GET_ITEM(poItems, iItem);
-    if constexpr (bRel && std::is_same_v<P, Posix>) {
-      const int iFalse = PyObject_Not(poItem);
-      if (iFalse != 0) {
-        if (iFalse > 0) {
-          PyErr_Format(PyExc_ValueError, "%sno path specified", ItemPrefix(iItem).c_str());
-        }
-        return false;
-      }
-    }
-    if (!aChunk[iTmp].Read(poItem)) {
-      PrefixError(iItem);
-      return false;
-    }
-    // ntpath.relpath tests the path for emptiness before it reads the start:
-    // an empty one is refused as such when its turn comes.
-    const bool bEmptyFirst = bRel && std::is_same_v<P, Win32> && aChunk[iTmp].Text().empty();
-    if (pStart != nullptr && !bEmptyFirst && aChunk[iTmp].IsStr() != pStart->IsStr()) {
-      PyErr_Format(PyExc_TypeError, "%sCan't mix strings and bytes in path components",
-                   ItemPrefix(iItem).c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-// Converts every item of poItems into poList, a chunk at a time: read with
-// the interpreter lock, converted without it (taking it back only for an
-// item that needs the current directory or str.lower), results made with
-// it. False with an exception set.
-template <class P, bool bRel>
-bool ConvertAll(PyObject* poItems, const PathArg* pStart, Start<P>& tmpBatch, Context& tmpCtx,
-                PyObject* poList) {
-  const Py_ssize_t iCount = PyTuple_GET_SIZE(poItems);
-  std::vector<PathArg> aChunk(kChunk);
-  std::vector<std::size_t> aEnds(kChunk);
-  Sink tmpOut;
-  for (Py_ssize_t iBegin = 0; iBegin < iCount; iBegin += static_cast<Py_ssize_t>(kChunk)) {
-    const auto iSize = static_cast<std::size_t>(
-        std::min<Py_ssize_t>(iCount - iBegin, static_cast<Py_ssize_t>(kChunk)));
-    if (!ReadChunk<P, bRel>(poItems, iBegin, iSize, pStart, aChunk)) {
-      return false;
-    }
-    tmpOut.Truncate(0);
-    std::size_t iAt = 0;
-    while (iAt < iSize) {
-      std::ptrdiff_t iStatus = 0;
-      PyThreadState* pTmpState = PyEval_SaveThread();
-      try {
-        for (; iAt < iSize; ++iAt) {
-          tmpCtx.bStr = aChunk[iAt].IsStr();
-          iStatus = tmpBatch.Convert(aChunk[iAt].Text(), tmpCtx, tmpOut);
-          if (iStatus < 0) {
-            break;
-          }
-          aEnds[iAt] = tmpOut.Size();
-        }
-      } catch (const std::bad_alloc&) {
-        iStatus = hp::kNoMemory;
-      } catch (const std::exception&) {
-        iStatus = hp::kInternal;
-      }
-      PyEval_RestoreThread(pTmpState);
-      if (iAt == iSize) {
-        break;
-      }
-      if (iStatus == hp::kNeedCwd || iStatus == hp::kNeedLower) {
-        const std::string_view sPath = aChunk[iAt].Text();
-        const std::size_t iMark = tmpOut.Size();
-        iStatus = WithInterpreter(tmpCtx, [&](Context& tmpNow) {
-          tmpOut.Truncate(iMark);
-          return tmpBatch.Convert(sPath, tmpNow, tmpOut);
-        });
-      }
-      if (iStatus < 0) {
-        const Py_ssize_t iItem = iBegin + static_cast<Py_ssize_t>(iAt);
-        RaiseStatus(iStatus, tmpCtx, aChunk[iAt].IsStr(),
-                    iStatus == hp::kNoMemory ? std::string() : ItemPrefix(iItem));
-        return false;
-      }
-      aEnds[iAt] = tmpOut.Size();
-      ++iAt;
-    }
-    std::size_t iFrom = 0;
-    for (std::size_t iTmp = 0; iTmp < iSize; ++iTmp) {
-      PyObject* poResult =
-          MakePath(tmpOut.View().substr(iFrom, aEnds[iTmp] - iFrom), aChunk[iTmp].IsStr());
-      if (poResult == nullptr) {
-        return false;
-      }
-      PyList_SET_ITEM(poList, iBegin + static_cast<Py_ssize_t>(iTmp), poResult);
-      iFrom = aEnds[iTmp];
-    }
-  }
-  return true;
-}
-
-// relpath_many and abspath_many.
-template <class P, bool bRel>
+// relpath_many, abspath_many and normpath_many: the loop of single calls,
+// converted without the interpreter lock.
+template <class P, Op eOp>
 PyObject* Many(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* poKwNames) {
-  constexpr const char* pcName = bRel ? "relpath_many" : "abspath_many";
   PyObject* apoParsed[2];
-  if (!ParseArgs(pcName, "paths", true, apoArgs, iArgs, poKwNames, apoParsed)) {
+  if (!ParseArgs(NameOf<P, eOp>(true), "paths", eOp != Op::kNorm, apoArgs, iArgs, poKwNames,
+                 apoParsed)) {
     return nullptr;
   }
-  PathArg tmpStart;
-  const bool bHasStart = apoParsed[1] != Py_None;
-  if (bHasStart && !tmpStart.Read(apoParsed[1])) {
-    return nullptr;
-  }
-  // A tuple of its own: another thread may change a list while the lock is
-  // released.
+  // A tuple of its own: another thread may change a list meanwhile.
   PyObject* poItems = PySequence_Tuple(apoParsed[0]);
   if (poItems == nullptr) {
     return nullptr;
   }
-  const std::string_view sStart = bHasStart ? tmpStart.Text() : bRel ? "." : "";
-  Context tmpCtx;
-  Start<P> tmpBatch(bRel, sStart);
+  StartArg<P, eOp> tmpStart;
+  if constexpr (eOp != Op::kNorm) {
+    tmpStart.Read(apoParsed[1]);
+  }
+  const Py_ssize_t iCount = PyTuple_GET_SIZE(poItems);
+  std::vector<Item> aItems;
   PyObject* poList = nullptr;
-  const std::ptrdiff_t iStatus =
-      WithInterpreter(tmpCtx, [&tmpBatch](Context& tmpNow) { return tmpBatch.Prepare(tmpNow); });
-  if (iStatus < 0) {
-    RaiseStatus(iStatus, tmpCtx, !bHasStart || tmpStart.IsStr(), std::string());
+  bool bMemory = false;
+  try {
+    aItems.resize(static_cast<std::size_t>(iCount));
+  } catch (const std::bad_alloc&) {
+    bMemory = true;
+  }
+  Py_ssize_t iRead = 0;  // items read; the next one's exception is kept
+  PyObject* apoReadError[3] = {nullptr, nullptr, nullptr};
+  Context tmpCtx;
+  tmpCtx.tmpRules = tmpImportRules;
+  bool bCwdLowered = true;
+  if (!bMemory) {
+    bool bNeedCwd = MayNeedCwd<P>(tmpStart.tmpItem.sText);
+    for (; iRead < iCount; ++iRead) {
+      Item& tmpItem = aItems[static_cast<std::size_t>(iRead)];
+      try {
+        if (!ReadItem<P, eOp>(PyTuple_GET_ITEM(poItems, iRead), tmpStart, iRead, tmpItem)) {
+          break;
+        }
+      } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        break;
+      }
+      bNeedCwd = bNeedCwd || MayNeedCwd<P>(tmpItem.sText);
+    }
+    if (iRead < iCount) {
+      PyErr_Fetch(&apoReadError[0], &apoReadError[1], &apoReadError[2]);
+    }
+    tmpCtx.bStr = tmpStart.bGiven ? tmpStart.tmpItem.bStr : (iCount > 0 && aItems[0].bStr);
+    if (bNeedCwd) {
+      bCwdLowered = LowerCwd<P, eOp>(tmpCtx);
+    }
+  }
+  if (!bCwdLowered) {
+    // An exception is set.
+  } else if (bMemory) {
+    PyErr_NoMemory();
   } else {
-    poList = PyList_New(PyTuple_GET_SIZE(poItems));
+    poList = PyList_New(iRead);
   }
+  std::ptrdiff_t iStatus = 0;
+  Py_ssize_t iFailed = -1;
+  bool bSignal = false;
+  Sink tmpOut;
+  std::vector<std::size_t> aEnds;
   if (poList != nullptr) {
-    bool bDone = false;
+    const bool bMain = PyThread_get_thread_ident() == iMainThread;
+    PyThreadState* pTmpState = PyEval_SaveThread();
     try {
-      bDone =
-          ConvertAll<P, bRel>(poItems, bHasStart ? &tmpStart : nullptr, tmpBatch, tmpCtx, poList);
+      aEnds.resize(static_cast<std::size_t>(iRead));
+      // Room for results about as long as the paths, in one allocation.
+      std::size_t iBytes = 0;
+      for (Py_ssize_t iAt = 0; iAt < iRead; ++iAt) {
+        iBytes += aItems[static_cast<std::size_t>(iAt)].sText.size() + 8;
+      }
+      tmpOut.Reserve(iBytes);
+      Start<P>* pStart = nullptr;
+      std::unique_ptr<Start<P>> pOwned;
+      if constexpr (eOp != Op::kNorm) {
+        pOwned = std::make_unique<Start<P>>(eOp == Op::kRel, tmpStart.tmpItem.AsText());
+        pOwned->Share(tmpCtx);
+        pStart = pOwned.get();
+      }
+      auto tmpLast = std::chrono::steady_clock::now();
+      for (Py_ssize_t iAt = 0; iAt < iRead; ++iAt) {
+        iStatus = ConvertOne<P, eOp>(pStart, aItems[static_cast<std::size_t>(iAt)], tmpCtx, tmpOut);
+        if (iStatus < 0) {
+          iFailed = iAt;
+          break;
+        }
+        aEnds[static_cast<std::size_t>(iAt)] = tmpOut.Size();
+        if (bMain && static_cast<std::size_t>(iAt) % kClockEvery == kClockEvery - 1) {
+          const auto tmpNow = std::chrono::steady_clock::now();
+          if (tmpNow - tmpLast >= kSignalEvery) {
+            tmpLast = tmpNow;
+            PyEval_RestoreThread(pTmpState);
+            bSignal = PyErr_CheckSignals() < 0;
+            pTmpState = PyEval_SaveThread();
+            if (bSignal) {
+              break;
+            }
+          }
+        }
+      }
     } catch (const std::bad_alloc&) {
-      PyErr_NoMemory();
+      iStatus = hp::kNoMemory;
+      iFailed = 0;
     } catch (const std::exception&) {
-      PyErr_SetString(PyExc_SystemError, "hopwise: internal error");
+      iStatus = hp::kInternal;
+      iFailed = 0;
     }
-    if (!bDone) {
+    PyEval_RestoreThread(pTmpState);
+    if (bSignal) {
       Py_CLEAR(poList);
+    } else if (iFailed >= 0) {
+      RaiseStatus(iStatus, tmpCtx, aItems[static_cast<std::size_t>(iFailed)].bStr,
+                  iStatus == hp::kNoMemory ? std::string() : ItemPrefix(iFailed));
+      Py_CLEAR(poList);
+    } else {
+      std::size_t iFrom = 0;
+      for (Py_ssize_t iAt = 0; iAt < iRead; ++iAt) {
+        const std::size_t iEnd = aEnds[static_cast<std::size_t>(iAt)];
+        PyObject* poResult = MakePath(tmpOut.View().substr(iFrom, iEnd - iFrom),
+                                      aItems[static_cast<std::size_t>(iAt)].bStr);
+        if (poResult == nullptr) {
+          Py_CLEAR(poList);
+          break;
+        }
+        PyList_SET_ITEM(poList, iAt, poResult);
+        iFrom = iEnd;
+      }
     }
   }
+  // An item that failed to be read stands, unless an earlier one failed
+  // to convert, as in the loop.
+  if (apoReadError[0] != nullptr) {
+    if (poList != nullptr) {
+      Py_CLEAR(poList);
+      PyErr_Restore(apoReadError[0], apoReadError[1], apoReadError[2]);
+    } else if (PyErr_Occurred()) {
+      Py_XDECREF(apoReadError[0]);
+      Py_XDECREF(apoReadError[1]);
+      Py_XDECREF(apoReadError[2]);
+    } else {
+      PyErr_Restore(apoReadError[0], apoReadError[1], apoReadError[2]);
+    }
+  }
+  for (Item& tmpItem : aItems) {
+    tmpItem.Release();
+  }
+  tmpStart.Release();
   Py_DECREF(poItems);
   return poList;
 }
@@ -521,12 +743,14 @@ PyMethodDef aMethods[] = {
     {"abspath", HOPWISE_FASTCALL((Single<P, Op::kAbs>)), METH_FASTCALL | METH_KEYWORDS,
      "abspath(path, start=None)\n--\n\nos.path.abspath(os.path.join(start, path)) of the style;\n"
      "start None is the current directory."},
-    {"relpath_many", HOPWISE_FASTCALL((Many<P, true>)), METH_FASTCALL | METH_KEYWORDS,
+    {"relpath_many", HOPWISE_FASTCALL((Many<P, Op::kRel>)), METH_FASTCALL | METH_KEYWORDS,
      "relpath_many(paths, start=None)\n--\n\nA list of relpath(path, start) for each of paths,\n"
      "the start prepared once."},
-    {"abspath_many", HOPWISE_FASTCALL((Many<P, false>)), METH_FASTCALL | METH_KEYWORDS,
+    {"abspath_many", HOPWISE_FASTCALL((Many<P, Op::kAbs>)), METH_FASTCALL | METH_KEYWORDS,
      "abspath_many(paths, start=None)\n--\n\nA list of abspath(path, start) for each of paths,\n"
      "the start prepared once."},
+    {"normpath_many", HOPWISE_FASTCALL((Many<P, Op::kNorm>)), METH_FASTCALL | METH_KEYWORDS,
+     "normpath_many(paths)\n--\n\nA list of normpath(path) for each of paths."},
     {nullptr, nullptr, 0, nullptr}};
 
 // A module object for one style's functions.
@@ -544,6 +768,41 @@ bool AddStyle(PyObject* poModule, const char* pcAttr, const char* pcName) {
   return true;
 }
 
+// The running interpreter's ntpath rules, from sys.version_info, and the
+// main thread, from threading; false with an exception set.
+bool LearnInterpreter() {
+  PyObject* poInfo = PySys_GetObject("version_info");  // borrowed
+  if (poInfo == nullptr) {
+    PyErr_SetString(PyExc_RuntimeError, "hopwise: no sys.version_info");
+    return false;
+  }
+  PyObject* poMajor = PySequence_GetItem(poInfo, 0);
+  PyObject* poMinor = PySequence_GetItem(poInfo, 1);
+  const long iMajor = poMajor != nullptr ? PyLong_AsLong(poMajor) : -1;
+  const long iMinor = poMinor != nullptr ? PyLong_AsLong(poMinor) : -1;
+  Py_XDECREF(poMajor);
+  Py_XDECREF(poMinor);
+  if (PyErr_Occurred()) {
+    return false;
+  }
+  const long iVersion = iMajor * 100 + iMinor;
+  tmpImportRules.bSepColonDrive = iVersion < 312;
+  tmpImportRules.bDriveEndsRoot = iVersion < 312;
+  tmpImportRules.bOldShares = iVersion < 311;
+  tmpImportRules.bBytesAscii = iVersion < 310;
+  bTruthFirst = iVersion < 313;
+  bNormpathInC = iVersion >= 313;
+  PyObject* poThreading = PyImport_ImportModule("threading");
+  PyObject* poMain =
+      poThreading != nullptr ? PyObject_CallMethod(poThreading, "main_thread", nullptr) : nullptr;
+  PyObject* poIdent = poMain != nullptr ? PyObject_GetAttrString(poMain, "ident") : nullptr;
+  iMainThread = poIdent != nullptr ? PyLong_AsUnsignedLong(poIdent) : 0;
+  Py_XDECREF(poIdent);
+  Py_XDECREF(poMain);
+  Py_XDECREF(poThreading);
+  return !PyErr_Occurred();
+}
+
 PyModuleDef tmpModuleDef = {PyModuleDef_HEAD_INIT,
                             "hopwise._hopwise",
                             "The functions of hopwise.posix and hopwise.win32.",
@@ -557,6 +816,9 @@ PyModuleDef tmpModuleDef = {PyModuleDef_HEAD_INIT,
 }  // namespace
 
 PyMODINIT_FUNC PyInit__hopwise() {
+  if (!LearnInterpreter()) {
+    return nullptr;
+  }
   PyObject* poModule = PyModule_Create(&tmpModuleDef);
   if (poModule == nullptr) {
     return nullptr;

@@ -1,26 +1,29 @@
-// os.path's relpath, normpath and abspath on bytes, built on the library's
-// normalised reading: posixpath's, and ntpath's as it runs on a host
-// without the Windows API. Nothing here touches the interpreter, so the
-// batch forms run it without the interpreter lock; what needs the
-// interpreter (the current directory, str.lower) is asked for with a status
-// and the call is repeated once it is in the Context.
-//
-// Where os.path differs from the library's reading, this file makes up the
-// difference:
-//  - posixpath keeps a leading "//" (not "///"); the library reads it as "/".
-//  - A relative path (or start) is joined to the current directory first.
-//  - ntpath on such a host reads "\x" as absolute with no drive, joins the
-//    current directory ("/home/u", no drive either) to relative paths, and
-//    reads "C:x" in relpath as "C:\x". Paths with equal drives are given to
-//    the library on a stand-in drive ("C:\" and what follows the drive), so
-//    only the part after the drive decides.
+// os.path's relpath, normpath and abspath on bytes: posixpath's, and
+// ntpath's as it runs on a host without the Windows API. The library's
+// normalised reading (hopwise/path.h) does the work; what follows are the
+// rules where os.path reads otherwise, each a small step before or after
+// the library:
+//  - posixpath keeps a leading "//" (not "///"), which the library reads
+//    as "/": the "/" is put back before its result.
+//  - A relative path (or start) is joined to the current directory first,
+//    as os.path.join joins them.
+//  - ntpath without the Windows API reads "\x" as absolute with no drive,
+//    and the current directory ("/home/u") has no drive either. It reads
+//    "C:x" in relpath as "C:\x". Paths on equal drives are given to the
+//    library on a stand-in drive ("C:\" and what follows the drive), so
+//    that only the part after the drive decides.
 //  - ntpath compares names after str.lower(), which folds all of Unicode;
-//    the library folds ASCII. Non-ASCII names are compared lowered, and
-//    the result takes its names from the path as given.
-//
-// Paths already normal (the most common) take the library's literal
-// conversions of hopwise.h, which give the same results on them (but ""
-// for ".") in a fraction of the time.
+//    the library folds ASCII. Non-ASCII names are compared lowered (the
+//    caller lowers them beforehand, with the interpreter), and the result
+//    takes its names from the path as given.
+//  - ntpath.join, which abspath(join(start, path)) follows, keeps the
+//    start's folders for a drive without a root only when the drives are
+//    spelt alike; the library reads "C:x" against any base on drive C.
+//  - Where the running interpreter's ntpath cuts a drive otherwise than the
+//    library (NtRules, decided once at import), the drive is cut by its
+//    rule and the library reads only what follows it.
+// Nothing here touches the interpreter: the batch forms run it without the
+// interpreter lock.
 #ifndef HOPWISE_PYTHON_READING_H
 #define HOPWISE_PYTHON_READING_H
 
@@ -31,116 +34,81 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
-#include "hopwise/hopwise.h"
+#include "hopwise/hopwise_c.h"
 #include "hopwise/path.h"
-#include "scan.h"
+#include "sink.h"
 
 namespace hopwise::python {
 
-// Statuses of the module, besides the library's (-1 to -8).
-constexpr std::ptrdiff_t kNoPath = -101;      // relpath of an empty path
-constexpr std::ptrdiff_t kOtherMount = -102;  // ntpath: the drives differ, named in the Context
-constexpr std::ptrdiff_t kNeedCwd = -103;     // the current directory is needed
-constexpr std::ptrdiff_t kNeedLower = -104;   // non-ASCII names are compared: needs pfLower
-constexpr std::ptrdiff_t kNoMemory = -105;
-constexpr std::ptrdiff_t kPythonError = -106;  // pfLower failed; the interpreter holds the error
-constexpr std::ptrdiff_t kNotLiteral = -107;  // the literal reading's result would not be os.path's
-constexpr std::ptrdiff_t kInternal = -108;    // a C++ exception other than bad_alloc
+// Its statuses (-200 to -205) are in sink.h.
 
-// What a conversion needs from the interpreter, and what it reports back.
-struct Context {
-  bool bHasCwd = false;
-  std::string sCwd;  // the current directory's bytes, as os.getcwdb() gives them
-  // str.lower() of the bytes decoded as os.fsdecode does, encoded back;
-  // null where the interpreter lock is not held.
-  bool (*pfLower)(std::string_view sIn, std::string& sOut) = nullptr;
-  // The path is a str: ntpath.join compares its drive with str.lower(),
-  // that of bytes with bytes.lower().
-  bool bStr = false;
-  std::string sPathMount;  // with kOtherMount: the drives ntpath names
-  std::string sStartMount;
+// How the running interpreter's ntpath differs from the library's reading,
+// which is that of Python 3.11.
+struct NtRules {
+  // Before 3.12: a separator and a colon ("\:") are a drive.
+  bool bSepColonDrive = true;
+  // From 3.12: a drive that ends in a separator ("\\srv\", no share) has
+  // no root after it: join adds no separator, and a ".." after it stays.
+  bool bDriveEndsRoot = true;
+  // Before 3.11: "\\" begins a share only when a server and a share
+  // follow, with no "\\?\UNC\" prefix; and normpath leaves a path that
+  // begins "\\?\" or "\\.\" as it is.
+  bool bOldShares = false;
+  // Before 3.10: bytes compare with bytes.lower() (ASCII) in relpath.
+  bool bBytesAscii = false;
 };
 
-// Bytes that grow as needed: one result, or a batch's results end to end.
-class Sink {
- public:
-  Sink() = default;
-  Sink(const Sink&) = delete;
-  Sink& operator=(const Sink&) = delete;
-  ~Sink() {
-    if (pcData != acInline) {
-      std::free(pcData);
-    }
-  }
+// The current directory, read once through the library when first asked
+// for, and what a conversion reports back.
+struct Context {
+  NtRules tmpRules;
+  bool bStr = false;  // the path is a str: ntpath.join lowers its drive with str.lower()
+  // The directory's bytes, as os.getcwdb() gives them.
+  bool bHasCwd = false;
+  std::string sCwd;
+  int iCwdErrno = 0;
+  std::string sCwdLower;  // str.lower() of it, when the caller gave it
+  bool bHasCwdLower = false;
+  std::string sPathMount;  // with kOtherMount: the drives ntpath names
+  std::string sStartMount;
 
-  const char* Data() const { return pcData; }
-  std::size_t Size() const { return iSize; }
-  std::string_view View() const { return {pcData, iSize}; }
-  void Truncate(std::size_t iNewSize) { iSize = iNewSize; }
-
-  // Room for iMore bytes past the end.
-  bool Reserve(std::size_t iMore) {
-    if (iCap - iSize >= iMore) {
+  // false with iCwdErrno set when it cannot be read.
+  bool Cwd() {
+    if (bHasCwd) {
       return true;
     }
-    std::size_t iNewCap = iCap * 2;
-    if (iNewCap < iSize + iMore) {
-      iNewCap = iSize + iMore;
-    }
-    char* pcNew = nullptr;
-    if (pcData == acInline) {
-      pcNew = static_cast<char*>(std::malloc(iNewCap));
-      if (pcNew != nullptr) {
-        std::memcpy(pcNew, acInline, iSize);
+    char acDir[512];
+#ifdef _WIN32
+    constexpr HopwiseStyle eHost = HOPWISE_WIN32;
+#else
+    constexpr HopwiseStyle eHost = HOPWISE_POSIX;
+#endif
+    errno = 0;
+    std::ptrdiff_t iLen = HopwiseGetCurrentDir(eHost, acDir, sizeof acDir);
+    if (iLen >= static_cast<std::ptrdiff_t>(sizeof acDir)) {
+      sCwd.resize(static_cast<std::size_t>(iLen) + 1);
+      iLen = HopwiseGetCurrentDir(eHost, sCwd.data(), sCwd.size());
+      if (iLen >= 0) {
+        sCwd.resize(std::strlen(sCwd.c_str()));
       }
-    } else {
-      pcNew = static_cast<char*>(std::realloc(pcData, iNewCap));
+    } else if (iLen >= 0) {
+      sCwd.assign(acDir, static_cast<std::size_t>(iLen));
     }
-    if (pcNew == nullptr) {
+    if (iLen < 0) {
+      iCwdErrno = errno != 0 ? errno : ENOENT;
       return false;
     }
-    pcData = pcNew;
-    iCap = iNewCap;
+    bHasCwd = true;
     return true;
   }
+};
 
-  bool Append(std::string_view sBytes) {
-    if (!Reserve(sBytes.size())) {
-      return false;
-    }
-    std::memcpy(pcData + iSize, sBytes.data(), sBytes.size());
-    iSize += sBytes.size();
-    return true;
-  }
-
-  // Appends what fnSized writes under the library's sized contract
-  // (fnSized(pcOut, iOutSize) returns the length or a status), growing
-  // once when the result does not fit.
-  template <class F>
-  std::ptrdiff_t Emit(F&& fnSized) {
-    if (!Reserve(kRoom)) {
-      return kNoMemory;
-    }
-    std::ptrdiff_t iLen = fnSized(pcData + iSize, iCap - iSize);
-    if (iLen >= 0 && static_cast<std::size_t>(iLen) >= iCap - iSize) {
-      if (!Reserve(static_cast<std::size_t>(iLen) + 1)) {
-        return kNoMemory;
-      }
-      iLen = fnSized(pcData + iSize, iCap - iSize);
-    }
-    if (iLen >= 0) {
-      iSize += static_cast<std::size_t>(iLen);
-    }
-    return iLen;
-  }
-
- private:
-  static constexpr std::size_t kRoom = 256;
-  char acInline[512];
-  char* pcData = acInline;
-  std::size_t iSize = 0;
-  std::size_t iCap = sizeof acInline;
+// A path as given, and str.lower() of it where a comparison needs it.
+struct Text {
+  std::string_view sText;
+  const std::string* psLower = nullptr;
 };
 
 inline bool IsAscii(std::string_view sBytes) {
@@ -151,37 +119,34 @@ inline bool IsAscii(std::string_view sBytes) {
   return cAll < 0x80;
 }
 
-// Names the normalised reading leaves as they are: not empty, no NUL byte,
-// no separator run, no "." or ".." name, no separator at either end; found
-// in one walk, as the library finds them.
-inline bool HasPlainNames(std::string_view sNames, char cSep) {
-  if (sNames.empty() || sNames.front() == cSep || sNames.back() == cSep) {
-    return false;
-  }
-  const block::Unresolved tmpFound =
-      block::FindUnresolved(block::Text<block::ActiveBlock>(sNames.data(), sNames.size()), cSep);
-  return tmpFound.iEnd == sNames.size() && tmpFound.iLastDot == 0 && tmpFound.iLastDoubled == 0;
+template <class P>
+inline std::ptrdiff_t NormalizeTo(std::string_view sPath, Sink& tmpOut) {
+  return tmpOut.Emit([sPath](char* pcOut, std::size_t iOutSize) {
+    return hopwise::Normalize<P>(sPath, pcOut, iOutSize);
+  });
 }
 
-// The literal Abs2Rel, whose "" for the same place is os.path's ".".
-template <class F>
-std::ptrdiff_t SamePlaceIsDot(Sink& tmpOut, F&& fnAbs2Rel) {
-  const std::ptrdiff_t iLen = tmpOut.Emit(fnAbs2Rel);
-  if (iLen != 0) {
-    return iLen;
+// A base for the conversions of a single call: the library's free
+// functions, with NormalBaseDir's interface.
+template <class P>
+struct FreeBase {
+  std::string_view sBase;
+  std::ptrdiff_t Relative(std::string_view sPath, char* pcOut, std::size_t iOutSize) const {
+    return hopwise::Relative<P>(sPath, sBase, pcOut, iOutSize);
   }
-  return tmpOut.Append(".") ? 1 : kNoMemory;
-}
+  std::ptrdiff_t Absolute(std::string_view sPath, char* pcOut, std::size_t iOutSize) const {
+    return hopwise::Absolute<P>(sPath, sBase, pcOut, iOutSize);
+  }
+};
 
 // posixpath's rules on bytes.
 namespace posix {
 
 inline bool IsAbs(std::string_view sPath) { return !sPath.empty() && sPath[0] == '/'; }
 
-// Exactly two leading slashes, which posixpath.normpath keeps.
+// Exactly two leading slashes, which posixpath keeps.
 inline bool KeepsDoubleSlash(std::string_view sPath) {
-  return sPath.size() >= 2 && sPath[0] == '/' && sPath[1] == '/' &&
-         (sPath.size() == 2 || sPath[2] != '/');
+  return hopwise::SplitRoot<Posix>(sPath).sRoot.size() == 2;
 }
 
 // posixpath.join(sA, sB).
@@ -193,26 +158,128 @@ inline bool Join(std::string_view sA, std::string_view sB, Sink& tmpOut) {
          tmpOut.Append(sB);
 }
 
-// An absolute path that normalising leaves as it is, short enough for the
-// literal conversions of hopwise.h: on such paths they give the normalised
-// reading's results (but "" for "."), several times faster.
-inline bool IsNormalAbsolute(std::string_view sPath) {
-  return sPath.size() >= 2 && sPath.size() < Posix::kCapacity && sPath[0] == '/' &&
-         HasPlainNames(sPath.substr(1), '/');
-}
-
-// A relative path that the literal Rel2Abs applies as normalising would:
-// leading ".." components, then plain names.
-inline bool IsNormalRelative(std::string_view sPath) {
-  std::size_t iSkip = 0;
-  while (sPath.size() - iSkip >= 3 && sPath.compare(iSkip, 3, "../") == 0) {
-    iSkip += 3;
-  }
-  const std::string_view sRest = sPath.substr(iSkip);
-  return sPath.size() < Posix::kCapacity && (sRest == ".." || HasPlainNames(sRest, '/'));
-}
-
 }  // namespace posix
+
+// posixpath: relpath(sPath, sStart), abspath(join(sStart, sPath)) and
+// normpath(sPath).
+struct PosixReading {
+  // The library's result, with the "/" that posixpath keeps before it
+  // when bDouble.
+  template <class F>
+  static std::ptrdiff_t WithDouble(bool bDouble, Sink& tmpOut, F&& fnSized) {
+    const std::size_t iMark = tmpOut.Size();
+    if (bDouble && !tmpOut.Append("/")) {
+      return kNoMemory;
+    }
+    const std::ptrdiff_t iLen = tmpOut.Emit(fnSized);
+    if (iLen < 0) {
+      tmpOut.Truncate(iMark);
+      return iLen;
+    }
+    return static_cast<std::ptrdiff_t>(tmpOut.Size() - iMark);
+  }
+
+  static std::ptrdiff_t Norm(std::string_view sPath, Sink& tmpOut) {
+    return WithDouble(posix::KeepsDoubleSlash(sPath), tmpOut,
+                      [sPath](char* pcOut, std::size_t iOutSize) {
+                        return hopwise::Normalize<Posix>(sPath, pcOut, iOutSize);
+                      });
+  }
+
+  // posixpath.abspath(sPath) as text to give the library: sPath, or the
+  // current directory joined to it.
+  static std::ptrdiff_t MadeAbsolute(std::string_view sPath, Context& tmpCtx, Sink& tmpJoined,
+                                     std::string_view& sOut) {
+    if (posix::IsAbs(sPath)) {
+      sOut = sPath;
+      return 0;
+    }
+    if (!tmpCtx.Cwd()) {
+      return kNoCwd;
+    }
+    if (!posix::Join(tmpCtx.sCwd, sPath, tmpJoined)) {
+      return kNoMemory;
+    }
+    sOut = tmpJoined.View();
+    return 0;
+  }
+
+  // relpath of a path against the start made absolute (tmpBase).
+  template <class B>
+  static std::ptrdiff_t RelOn(std::string_view sPath, const B& tmpBase, Context& tmpCtx,
+                              Sink& tmpOut) {
+    Sink tmpJoined;
+    std::string_view sAbsPath;
+    const std::ptrdiff_t iStatus = MadeAbsolute(sPath, tmpCtx, tmpJoined, sAbsPath);
+    if (iStatus != 0) {
+      return iStatus;
+    }
+    return tmpOut.Emit([&tmpBase, sAbsPath](char* pcOut, std::size_t iOutSize) {
+      return tmpBase.Relative(sAbsPath, pcOut, iOutSize);
+    });
+  }
+
+  static std::ptrdiff_t Rel(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
+                            Sink& tmpOut) {
+    Sink tmpJoined;
+    std::string_view sAbsStart;
+    const std::ptrdiff_t iStatus = MadeAbsolute(sStart, tmpCtx, tmpJoined, sAbsStart);
+    if (iStatus != 0) {
+      return iStatus;
+    }
+    return RelOn(sPath, FreeBase<Posix>{sAbsStart}, tmpCtx, tmpOut);
+  }
+
+  // The base of abspath's relative paths: the start, or the current
+  // directory joined to it; bAbsolute false where even that is not
+  // absolute (a Windows host).
+  static std::ptrdiff_t AbsBase(std::string_view sStart, Context& tmpCtx, Sink& tmpJoined,
+                                std::string_view& sBase) {
+    if (posix::IsAbs(sStart)) {
+      sBase = sStart;
+      return 0;
+    }
+    if (!tmpCtx.Cwd()) {
+      return kNoCwd;
+    }
+    if (sStart.empty()) {
+      sBase = tmpCtx.sCwd;
+      return 0;
+    }
+    if (!posix::Join(tmpCtx.sCwd, sStart, tmpJoined)) {
+      return kNoMemory;
+    }
+    sBase = tmpJoined.View();
+    return 0;
+  }
+
+  // abspath of a relative path on an absolute base, which keeps its "//".
+  template <class B>
+  static std::ptrdiff_t AbsOn(std::string_view sPath, const B& tmpBase, bool bDouble,
+                              Sink& tmpOut) {
+    return WithDouble(bDouble, tmpOut, [&tmpBase, sPath](char* pcOut, std::size_t iOutSize) {
+      return tmpBase.Absolute(sPath, pcOut, iOutSize);
+    });
+  }
+
+  static std::ptrdiff_t Abs(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
+                            Sink& tmpOut) {
+    if (posix::IsAbs(sPath)) {
+      return Norm(sPath, tmpOut);
+    }
+    Sink tmpJoined;
+    std::string_view sBase;
+    const std::ptrdiff_t iStatus = AbsBase(sStart, tmpCtx, tmpJoined, sBase);
+    if (iStatus != 0) {
+      return iStatus;
+    }
+    if (!posix::IsAbs(sBase)) {
+      Sink tmpAll;
+      return posix::Join(sBase, sPath, tmpAll) ? Norm(tmpAll.View(), tmpOut) : kNoMemory;
+    }
+    return AbsOn(sPath, FreeBase<Posix>{sBase}, posix::KeepsDoubleSlash(sBase), tmpOut);
+  }
+};
 
 // ntpath's rules on bytes.
 namespace nt {
@@ -257,103 +324,64 @@ inline bool SameFolded(std::string_view sA, std::string_view sB) {
   return true;
 }
 
-// Where the server's name begins in a path that begins with two
-// separators: past "\\?\UNC\" in either case, else past the two.
-inline std::size_t ServerStart(std::string_view sPath) {
-  // "\\?\UNC" at the end is the prefix alone, as the library reads it.
-  constexpr std::string_view kUnc = "\\\\?\\unc\\";
-  if (sPath.size() < kUnc.size() - 1) {
-    return 2;
-  }
-  const std::size_t iCompared = sPath.size() < kUnc.size() ? kUnc.size() - 1 : kUnc.size();
-  for (std::size_t iTmp = 0; iTmp < iCompared; ++iTmp) {
-    if (IsSep(sPath[iTmp]) ? kUnc[iTmp] != '\\' : Lower(sPath[iTmp]) != kUnc[iTmp]) {
-      return 2;
-    }
-  }
-  return iCompared;
-}
-
-// ntpath.splitdrive: the length of the drive ("C:", "\\server\share",
-// "\\?\UNC\server\share", or all of a path that names no share).
-inline std::size_t DriveLen(std::string_view sPath) {
-  if (sPath.size() < 2) {
+// The share of ntpath.splitdrive before 3.11: "\\server\share", or no
+// drive at all when either is missing.
+inline std::size_t OldShareLen(std::string_view sPath) {
+  if (sPath.size() < 3 || IsSep(sPath[2])) {
     return 0;
   }
-  if (IsSep(sPath[0]) && IsSep(sPath[1])) {
-    const std::size_t iServerEnd = FindSep(sPath, ServerStart(sPath));
-    return iServerEnd >= sPath.size() ? sPath.size() : FindSep(sPath, iServerEnd + 1);
+  const std::size_t iServerEnd = FindSep(sPath, 2);
+  if (iServerEnd >= sPath.size() ||
+      (iServerEnd + 1 < sPath.size() && IsSep(sPath[iServerEnd + 1]))) {
+    return 0;
   }
-  return sPath[1] == ':' ? 2 : 0;
+  return FindSep(sPath, iServerEnd + 1);
 }
 
-// ntpath.isabs: rooted ("\x", with or without a drive or share), or "C:\".
+// ntpath.splitdrive: the length of the drive: the library's, but for the
+// running interpreter's rules.
+inline std::size_t DriveLen(std::string_view sPath, const NtRules& tmpRules) {
+  if (sPath.size() >= 2 && IsSep(sPath[0])) {
+    if (IsSep(sPath[1])) {
+      return tmpRules.bOldShares ? OldShareLen(sPath)
+                                 : hopwise::SplitRoot<Win32>(sPath).sDrive.size();
+    }
+    return tmpRules.bSepColonDrive && sPath[1] == ':' ? 2 : 0;
+  }
+  return hopwise::SplitRoot<Win32>(sPath).sDrive.size();
+}
+
+// Before 3.11 normpath leaves "\\?\" and "\\.\" paths as they are.
+inline bool IsVerbatim(std::string_view sPath, const NtRules& tmpRules) {
+  return tmpRules.bOldShares && sPath.size() >= 4 && sPath[0] == '\\' && sPath[1] == '\\' &&
+         (sPath[2] == '?' || sPath[2] == '.') && sPath[3] == '\\';
+}
+
+// Whether the library cuts sPath's drive where ntpath does, so that its
+// reading of the whole path is ntpath's.
+inline bool LibraryReads(std::string_view sPath, const NtRules& tmpRules) {
+  const std::size_t iDrive = DriveLen(sPath, tmpRules);
+  if (iDrive != hopwise::SplitRoot<Win32>(sPath).sDrive.size() || IsVerbatim(sPath, tmpRules)) {
+    return false;
+  }
+  // A drive that ends in a separator ("\\srv\"): ntpath's root rules
+  // for it have changed between versions; read by the rules below.
+  return iDrive < 3 || !IsSep(sPath[iDrive - 1]);
+}
+
+// ntpath.isabs, as far as abspath needs it: rooted, with a drive or not,
+// or "C:\".
 inline bool IsAbs(std::string_view sPath) {
   return (!sPath.empty() && IsSep(sPath[0])) ||
          (sPath.size() >= 3 && sPath[1] == ':' && IsSep(sPath[2]));
 }
 
-// Absolute as the library reads it: a drive and its root, or a share that
-// names a server and a share.
-inline bool IsRooted(std::string_view sPath) {
-  if (sPath.size() >= 2 && IsSep(sPath[0]) && IsSep(sPath[1])) {
-    const std::size_t iStart = ServerStart(sPath);
-    const std::size_t iServerEnd = FindSep(sPath, iStart);
-    const std::size_t iDrive = DriveLen(sPath);
-    return iServerEnd > iStart && iServerEnd < iDrive && iDrive > iServerEnd + 1;
-  }
-  return sPath.size() >= 3 && sPath[1] == ':' && IsSep(sPath[2]);
-}
-
-// A path the literal Win32 conversions of hopwise.h read as ntpath does,
-// short enough for them: a drive letter, its root and plain ASCII names
-// separated by "\" alone, none with a colon (a result may not begin with
-// one bare, as "b:c" would read as a drive).
-inline bool IsLiteralAbsolute(std::string_view sPath) {
-  if (sPath.size() < 4 || sPath.size() >= Win32::kCapacity || Lower(sPath[0]) < 'a' ||
-      Lower(sPath[0]) > 'z' || sPath[1] != ':' || sPath[2] != '\\' || !IsAscii(sPath)) {
-    return false;
-  }
-  return std::memchr(sPath.data(), '/', sPath.size()) == nullptr &&
-         std::memchr(sPath.data() + 3, ':', sPath.size() - 3) == nullptr &&
-         HasPlainNames(sPath.substr(3), '\\');
-}
-
-// Whether ntpath, which compares names in any case, shares as much of the
-// two paths as the literal Abs2Rel, which compares bytes, did in sResult:
-// the names after the shared part must differ in any case too. Where the
-// drives differ in case, it does not.
-inline bool SharesAsMuch(std::string_view sResult, std::string_view sStart) {
-  std::size_t iUp = 0;
-  std::size_t iAt = 0;
-  while (iAt + 2 <= sResult.size() && sResult.compare(iAt, 2, "..") == 0 &&
-         (iAt + 2 == sResult.size() || sResult[iAt + 2] == '\\')) {
-    ++iUp;
-    iAt += 3;
-  }
-  if (iUp == 0 || iAt >= sResult.size()) {
-    return true;  // one path holds the other
-  }
-  const std::string_view sTail = sResult.substr(iAt);
-  const std::string_view sPathName = sTail.substr(0, sTail.find('\\'));
-  // The start's name below the shared part: the iUp-th from its end.
-  std::size_t iSep = sStart.size();
-  for (std::size_t iTmp = 0; iTmp < iUp; ++iTmp) {
-    iSep = iSep == 0 ? std::string_view::npos : sStart.rfind('\\', iSep - 1);
-    if (iSep == std::string_view::npos) {
-      return false;  // the literal climbed above the drive
-    }
-  }
-  const std::size_t iEnd = sStart.find('\\', iSep + 1);
-  const std::string_view sStartName = sStart.substr(iSep + 1, iEnd - iSep - 1);
-  return !SameLowered(sPathName, sStartName);
-}
-
 // ntpath.join(sA, sB); bSameDrive: B's drive is A's, spelt otherwise, for
 // str.lower().
-inline bool Join(std::string_view sA, std::string_view sB, Sink& tmpOut, bool bSameDrive = false) {
-  const std::size_t iDriveA = DriveLen(sA);
-  const std::size_t iDriveB = DriveLen(sB);
+inline bool Join(std::string_view sA, std::string_view sB, const NtRules& tmpRules, Sink& tmpOut,
+                 bool bSameDrive = false) {
+  const std::size_t iDriveA = DriveLen(sA, tmpRules);
+  const std::size_t iDriveB = DriveLen(sB, tmpRules);
   std::string_view sDrive = sA.substr(0, iDriveA);
   std::string_view sHead = sA.substr(iDriveA);
   const std::string_view sPathDrive = sB.substr(0, iDriveB);
@@ -373,161 +401,84 @@ inline bool Join(std::string_view sA, std::string_view sB, Sink& tmpOut, bool bS
     sHead = {};
   }
   const bool bSep = !sHead.empty() && !IsSep(sHead.back());
-  // A share is followed by a separator before a path that has none.
+  // A share is followed by a separator before a path that has none (from
+  // 3.12, not a drive that ends in one).
   const char cFirst = !sHead.empty() ? sHead[0] : !sTail.empty() ? sTail[0] : '\\';
-  const bool bShareSep = !IsSep(cFirst) && !sDrive.empty() && sDrive.back() != ':';
+  const bool bShareSep = !IsSep(cFirst) && !sDrive.empty() && sDrive.back() != ':' &&
+                         (tmpRules.bDriveEndsRoot || !IsSep(sDrive.back()));
   return tmpOut.Append(sDrive) && (!bShareSep || tmpOut.Append("\\")) && tmpOut.Append(sHead) &&
          (!bSep || tmpOut.Append("\\")) && tmpOut.Append(sTail);
 }
 
 }  // namespace nt
 
-template <class P>
-inline std::ptrdiff_t NormalizeTo(std::string_view sPath, Sink& tmpOut) {
-  return tmpOut.Emit([sPath](char* pcOut, std::size_t iOutSize) {
-    return hopwise::Normalize<P>(sPath, pcOut, iOutSize);
-  });
-}
-
-// posixpath: relpath(sPath, sStart), abspath(join(sStart, sPath)) and
-// normpath(sPath); relpath's start None is ".", abspath's "".
-struct PosixReading {
-  static std::ptrdiff_t Norm(std::string_view sPath, Sink& tmpOut) {
-    if (posix::IsNormalAbsolute(sPath)) {
-      return tmpOut.Append(sPath) ? static_cast<std::ptrdiff_t>(sPath.size()) : kNoMemory;
-    }
-    const std::size_t iMark = tmpOut.Size();
-    if (posix::KeepsDoubleSlash(sPath) && !tmpOut.Append("/")) {
-      return kNoMemory;
-    }
-    const std::ptrdiff_t iLen = NormalizeTo<Posix>(sPath, tmpOut);
-    if (iLen < 0) {
-      tmpOut.Truncate(iMark);
-      return iLen;
-    }
-    return static_cast<std::ptrdiff_t>(tmpOut.Size() - iMark);
-  }
-
-  // posixpath.abspath(sPath) as text to give the library: sPath, or the
-  // current directory joined to it.
-  static std::ptrdiff_t MadeAbsolute(std::string_view sPath, const Context& tmpCtx, Sink& tmpJoined,
-                                     std::string_view& sOut) {
-    if (posix::IsAbs(sPath)) {
-      sOut = sPath;
-      return 0;
-    }
-    if (!tmpCtx.bHasCwd) {
-      return kNeedCwd;
-    }
-    if (!posix::Join(tmpCtx.sCwd, sPath, tmpJoined)) {
-      return kNoMemory;
-    }
-    sOut = tmpJoined.View();
-    return 0;
-  }
-
-  static std::ptrdiff_t Rel(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
-                            Sink& tmpOut) {
-    if (sPath.empty()) {
-      return kNoPath;
-    }
-    Sink tmpPathJoined;
-    Sink tmpStartJoined;
-    std::string_view sAbsPath;
-    std::string_view sAbsStart;
-    std::ptrdiff_t iStatus = MadeAbsolute(sStart, tmpCtx, tmpStartJoined, sAbsStart);
-    if (iStatus == 0) {
-      iStatus = MadeAbsolute(sPath, tmpCtx, tmpPathJoined, sAbsPath);
-    }
-    if (iStatus != 0) {
-      return iStatus;
-    }
-    if (posix::IsNormalAbsolute(sAbsPath) && posix::IsNormalAbsolute(sAbsStart)) {
-      return SamePlaceIsDot(tmpOut, [sAbsPath, sAbsStart](char* pcOut, std::size_t iOutSize) {
-        return hopwise::Abs2Rel<Posix>(sAbsPath, pcOut, iOutSize, sAbsStart);
-      });
-    }
-    return tmpOut.Emit([sAbsPath, sAbsStart](char* pcOut, std::size_t iOutSize) {
-      return hopwise::Relative<Posix>(sAbsPath, sAbsStart, pcOut, iOutSize);
-    });
-  }
-
-  // The result of Absolute on a base, with the "//" that posixpath keeps
-  // when the joined text begins with the base.
-  template <class F>
-  static std::ptrdiff_t AbsOnBase(bool bDouble, Sink& tmpOut, F&& fnAbsolute) {
-    const std::size_t iMark = tmpOut.Size();
-    if (bDouble && !tmpOut.Append("/")) {
-      return kNoMemory;
-    }
-    const std::ptrdiff_t iLen = tmpOut.Emit(fnAbsolute);
-    if (iLen < 0) {
-      tmpOut.Truncate(iMark);
-      return iLen;
-    }
-    return static_cast<std::ptrdiff_t>(tmpOut.Size() - iMark);
-  }
-
-  static std::ptrdiff_t Abs(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
-                            Sink& tmpOut) {
-    if (posix::IsAbs(sPath)) {
-      return Norm(sPath, tmpOut);
-    }
-    Sink tmpJoined;
-    std::string_view sBase = sStart;
-    if (!posix::IsAbs(sStart)) {
-      if (!tmpCtx.bHasCwd) {
-        return kNeedCwd;
-      }
-      if (!sStart.empty()) {
-        if (!posix::Join(tmpCtx.sCwd, sStart, tmpJoined)) {
-          return kNoMemory;
-        }
-        sBase = tmpJoined.View();
-      } else {
-        sBase = tmpCtx.sCwd;
-      }
-      if (!posix::IsAbs(sBase)) {
-        // A current directory that is not absolute to posixpath (a Windows
-        // host): the joined text, normalised.
-        Sink tmpAll;
-        return posix::Join(sBase, sPath, tmpAll) ? Norm(tmpAll.View(), tmpOut) : kNoMemory;
-      }
-    }
-    if (posix::IsNormalAbsolute(sBase) && posix::IsNormalRelative(sPath)) {
-      return tmpOut.Emit([sPath, sBase](char* pcOut, std::size_t iOutSize) {
-        return hopwise::Rel2Abs<Posix>(sPath, pcOut, iOutSize, sBase);
-      });
-    }
-    return AbsOnBase(posix::KeepsDoubleSlash(sBase), tmpOut,
-                     [sPath, sBase](char* pcOut, std::size_t iOutSize) {
-                       return hopwise::Absolute<Posix>(sPath, sBase, pcOut, iOutSize);
-                     });
-  }
-};
-
 // ntpath, as it runs without the Windows API: relpath(sPath, sStart),
 // abspath(join(sStart, sPath)) and normpath(sPath).
 struct Win32Reading {
-  static std::ptrdiff_t Norm(std::string_view sPath, Sink& tmpOut) {
-    return NormalizeTo<Win32>(sPath, tmpOut);
+  // normpath: the library's, where it cuts the drive as ntpath does; else
+  // ntpath's drive, then the library's reading of the rest on its own.
+  static std::ptrdiff_t Norm(std::string_view sPath, const NtRules& tmpRules, Sink& tmpOut) {
+    if (nt::LibraryReads(sPath, tmpRules)) {
+      return NormalizeTo<Win32>(sPath, tmpOut);
+    }
+    if (nt::IsVerbatim(sPath, tmpRules)) {
+      return tmpOut.Append(sPath) ? static_cast<std::ptrdiff_t>(sPath.size()) : kNoMemory;
+    }
+    const std::size_t iMark = tmpOut.Size();
+    const std::size_t iDrive = nt::DriveLen(sPath, tmpRules);
+    for (const char cByte : sPath.substr(0, iDrive)) {
+      if (!tmpOut.Append(nt::IsSep(cByte) ? "\\" : std::string_view(&cByte, 1))) {
+        return kNoMemory;
+      }
+    }
+    std::string_view sRest = sPath.substr(iDrive);
+    const bool bRoot = !sRest.empty() && nt::IsSep(sRest[0]);
+    const bool bDriveRoot = iDrive > 0 && nt::IsSep(sPath[iDrive - 1]) && tmpRules.bDriveEndsRoot;
+    while (!sRest.empty() && nt::IsSep(sRest[0])) {
+      sRest.remove_prefix(1);
+    }
+    // The rest on its own: rooted ("\" before it, which has no drive to
+    // the library), or relative after "." (so that no name reads as a
+    // drive).
+    std::string sAlone(bRoot || bDriveRoot ? "\\" : ".\\");
+    sAlone.append(sRest);
+    Sink tmpRest;
+    const std::ptrdiff_t iLen = NormalizeTo<Win32>(sAlone, tmpRest);
+    if (iLen < 0) {
+      tmpOut.Truncate(iMark);
+      return iLen;
+    }
+    std::string_view sDone = tmpRest.View();
+    if (bDriveRoot && !bRoot) {
+      sDone.remove_prefix(1);  // the drive's separator is the root
+    }
+    if (sDone.size() >= 2 && sDone[0] == '.' && sDone[1] == '\\' && iDrive > 0) {
+      sDone.remove_prefix(2);
+    } else if (sDone == "." && iDrive > 0) {
+      sDone = {};
+    }
+    if (!tmpOut.Append(sDone)) {
+      return kNoMemory;
+    }
+    return static_cast<std::ptrdiff_t>(tmpOut.Size() - iMark);
   }
 
-  // ntpath.abspath(normpath(sPath)), normalised, into tmpOut (empty).
-  static std::ptrdiff_t Resolve(std::string_view sPath, const Context& tmpCtx, Sink& tmpOut) {
-    std::ptrdiff_t iLen = NormalizeTo<Win32>(sPath, tmpOut);
+  // ntpath.abspath(sPath) of an already normal path, joined to the
+  // current directory where it is not absolute.
+  static std::ptrdiff_t Resolve(std::string_view sPath, Context& tmpCtx, Sink& tmpOut) {
+    std::ptrdiff_t iLen = Norm(sPath, tmpCtx.tmpRules, tmpOut);
     if (iLen < 0 || nt::IsAbs(tmpOut.View())) {
       return iLen;
     }
-    if (!tmpCtx.bHasCwd) {
-      return kNeedCwd;
+    if (!tmpCtx.Cwd()) {
+      return kNoCwd;
     }
     Sink tmpJoined;
-    if (!nt::Join(tmpCtx.sCwd, tmpOut.View(), tmpJoined)) {
+    if (!nt::Join(tmpCtx.sCwd, tmpOut.View(), tmpCtx.tmpRules, tmpJoined)) {
       return kNoMemory;
     }
     tmpOut.Truncate(0);
-    return NormalizeTo<Win32>(tmpJoined.View(), tmpOut);
+    return Norm(tmpJoined.View(), tmpCtx.tmpRules, tmpOut);
   }
 
   static std::ptrdiff_t OtherMount(std::string_view sPathDrive, std::string_view sStartDrive,
@@ -542,92 +493,110 @@ struct Win32Reading {
     return kOtherMount;
   }
 
-  // Relative on two paths the library reads as absolute, ASCII only.
-  template <class F>
-  static std::ptrdiff_t RelRooted(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
-                                  Sink& tmpOut, F&& fnRelative) {
-    const std::ptrdiff_t iLen = tmpOut.Emit(fnRelative);
+  // Whether the library may take the pair as it is: both absolute to it,
+  // cut as ntpath cuts them, and compared in ASCII case alone.
+  static bool LibraryRelates(std::string_view sPath, std::string_view sStart,
+                             const NtRules& tmpRules) {
+    return hopwise::IsAbsolute<Win32>(sPath) && hopwise::IsAbsolute<Win32>(sStart) &&
+           nt::LibraryReads(sPath, tmpRules) && nt::LibraryReads(sStart, tmpRules) &&
+           IsAscii(sPath) && IsAscii(sStart);
+  }
+
+  template <class B>
+  static std::ptrdiff_t RelOnLibrary(std::string_view sPath, std::string_view sStart,
+                                     const B& tmpBase, Context& tmpCtx, Sink& tmpOut) {
+    const std::ptrdiff_t iLen = tmpOut.Emit([&tmpBase, sPath](char* pcOut, std::size_t n) {
+      return tmpBase.Relative(sPath, pcOut, n);
+    });
     if (iLen == kDifferentRoots) {
-      return OtherMount(sPath.substr(0, nt::DriveLen(sPath)),
-                        sStart.substr(0, nt::DriveLen(sStart)), tmpCtx);
+      return OtherMount(sPath.substr(0, nt::DriveLen(sPath, tmpCtx.tmpRules)),
+                        sStart.substr(0, nt::DriveLen(sStart, tmpCtx.tmpRules)), tmpCtx);
     }
     return iLen;
   }
 
-  static std::ptrdiff_t Rel(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
-                            Sink& tmpOut) {
-    if (sPath.empty()) {
+  // relpath of tmpPath against a start resolved once (sStartAbs, the
+  // lowered form in psStartLower where the names are not ASCII).
+  static std::ptrdiff_t RelResolvedStart(const Text& tmpPath, std::string_view sStartAbs,
+                                         const std::string* psStartLower, Context& tmpCtx,
+                                         Sink& tmpOut) {
+    if (tmpPath.sText.empty()) {
       return kNoPath;
     }
-    if (nt::IsLiteralAbsolute(sPath) && nt::IsLiteralAbsolute(sStart)) {
-      const std::ptrdiff_t iLen =
-          RelLiteral(sStart, tmpOut, [sPath, sStart](char* pcOut, std::size_t iOutSize) {
-            return hopwise::Abs2Rel<Win32>(sPath, pcOut, iOutSize, sStart);
-          });
-      if (iLen != kNotLiteral) {
-        return iLen;
-      }
-    }
-    if (nt::IsRooted(sPath) && nt::IsRooted(sStart) && IsAscii(sPath) && IsAscii(sStart)) {
-      return RelRooted(sPath, sStart, tmpCtx, tmpOut, [sPath, sStart](char* pcOut, std::size_t n) {
-        return hopwise::Relative<Win32>(sPath, sStart, pcOut, n);
-      });
-    }
-    Sink tmpPath;
-    Sink tmpStart;
-    std::ptrdiff_t iStatus = Resolve(sStart, tmpCtx, tmpStart);
-    if (iStatus >= 0) {
-      iStatus = Resolve(sPath, tmpCtx, tmpPath);
-    }
+    Sink tmpResolved;
+    std::ptrdiff_t iStatus = Resolve(tmpPath.sText, tmpCtx, tmpResolved);
     if (iStatus < 0) {
       return iStatus;
     }
-    return RelResolved(tmpPath.View(), tmpStart.View(), tmpCtx, tmpOut);
+    const std::string_view sPathAbs = tmpResolved.View();
+    std::string sPathLower;
+    const bool bLower = !IsAscii(sPathAbs) || psStartLower != nullptr;
+    if (bLower && !(tmpCtx.tmpRules.bBytesAscii && !tmpCtx.bStr)) {
+      // The lowered path, resolved as the path was.
+      if (tmpPath.psLower == nullptr && !IsAscii(tmpPath.sText)) {
+        return kNoLower;
+      }
+      Sink tmpLowered;
+      iStatus = LowerResolved(
+          tmpPath.psLower != nullptr ? std::string_view(*tmpPath.psLower) : tmpPath.sText, tmpCtx,
+          tmpLowered);
+      if (iStatus < 0) {
+        return iStatus;
+      }
+      sPathLower.assign(tmpLowered.View());
+      return RelResolved(sPathAbs, sStartAbs, &sPathLower,
+                         psStartLower != nullptr ? psStartLower : nullptr, tmpCtx, tmpOut);
+    }
+    return RelResolved(sPathAbs, sStartAbs, nullptr, nullptr, tmpCtx, tmpOut);
   }
 
-  // The literal Abs2Rel's result where ntpath agrees with it, else
-  // kNotLiteral and nothing written.
-  template <class F>
-  static std::ptrdiff_t RelLiteral(std::string_view sStart, Sink& tmpOut, F&& fnAbs2Rel) {
-    const std::size_t iMark = tmpOut.Size();
-    const std::ptrdiff_t iLen = SamePlaceIsDot(tmpOut, fnAbs2Rel);
-    if (iLen < 0 || nt::SharesAsMuch(tmpOut.View().substr(iMark), sStart)) {
+  // Resolve of a lowered text, whose relative form joins the lowered
+  // current directory.
+  static std::ptrdiff_t LowerResolved(std::string_view sLower, Context& tmpCtx, Sink& tmpOut) {
+    std::ptrdiff_t iLen = Norm(sLower, tmpCtx.tmpRules, tmpOut);
+    if (iLen < 0 || nt::IsAbs(tmpOut.View())) {
       return iLen;
     }
-    tmpOut.Truncate(iMark);
-    return kNotLiteral;
+    if (!tmpCtx.Cwd()) {
+      return kNoCwd;
+    }
+    if (!IsAscii(tmpCtx.sCwd) && !tmpCtx.bHasCwdLower) {
+      return kNoLower;
+    }
+    const std::string_view sCwd = tmpCtx.bHasCwdLower ? tmpCtx.sCwdLower : tmpCtx.sCwd;
+    Sink tmpJoined;
+    if (!nt::Join(sCwd, tmpOut.View(), tmpCtx.tmpRules, tmpJoined)) {
+      return kNoMemory;
+    }
+    tmpOut.Truncate(0);
+    return Norm(tmpJoined.View(), tmpCtx.tmpRules, tmpOut);
   }
 
-  // relpath of two paths made absolute and normalised as ntpath does.
+  // relpath of two paths made absolute and normalised as ntpath does; the
+  // lowered forms (psPathLower, psStartLower) decide, where given.
   static std::ptrdiff_t RelResolved(std::string_view sPath, std::string_view sStart,
+                                    const std::string* psPathLower, const std::string* psStartLower,
                                     Context& tmpCtx, Sink& tmpOut) {
-    const std::size_t iPathDrive = nt::DriveLen(sPath);
-    const std::size_t iStartDrive = nt::DriveLen(sStart);
-    const bool bLower = !IsAscii(sPath) || !IsAscii(sStart);
-    if (bLower && tmpCtx.pfLower == nullptr) {
-      return kNeedLower;
+    const bool bLower = psPathLower != nullptr;
+    const std::string_view sPathKey = bLower ? std::string_view(*psPathLower) : sPath;
+    const std::string_view sStartKey =
+        bLower && psStartLower != nullptr ? std::string_view(*psStartLower) : sStart;
+    const NtRules& tmpRules = tmpCtx.tmpRules;
+    const std::size_t iPathDrive = nt::DriveLen(sPathKey, tmpRules);
+    const std::size_t iStartDrive = nt::DriveLen(sStartKey, tmpRules);
+    if (!nt::SameFolded(sPathKey.substr(0, iPathDrive), sStartKey.substr(0, iStartDrive))) {
+      return OtherMount(sPath.substr(0, nt::DriveLen(sPath, tmpRules)),
+                        sStart.substr(0, nt::DriveLen(sStart, tmpRules)), tmpCtx);
     }
-    std::string sPathDrive(sPath.substr(0, iPathDrive));
-    std::string sStartDrive(sStart.substr(0, iStartDrive));
-    std::string sPathRest(sPath.substr(iPathDrive));
-    std::string sStartRest(sStart.substr(iStartDrive));
-    if (bLower) {
-      std::string sFolded[4];
-      if (!tmpCtx.pfLower(sPathDrive, sFolded[0]) || !tmpCtx.pfLower(sStartDrive, sFolded[1]) ||
-          !tmpCtx.pfLower(sPathRest, sFolded[2]) || !tmpCtx.pfLower(sStartRest, sFolded[3])) {
-        return kPythonError;
-      }
-      if (!nt::SameFolded(sFolded[0], sFolded[1])) {
-        return OtherMount(sPathDrive, sStartDrive, tmpCtx);
-      }
-      sPathRest.swap(sFolded[2]);
-      sStartRest.swap(sFolded[3]);
-    } else if (!nt::SameFolded(sPathDrive, sStartDrive)) {
-      return OtherMount(sPathDrive, sStartDrive, tmpCtx);
+    if (nt::IsVerbatim(sPath, tmpRules) || nt::IsVerbatim(sStart, tmpRules)) {
+      return RelByNames(sPath.substr(nt::DriveLen(sPath, tmpRules)), sPathKey.substr(iPathDrive),
+                        sStartKey.substr(iStartDrive), tmpOut);
     }
     // Equal drives: the rest alone decides, on a stand-in drive.
-    sPathRest.insert(0, "C:\\");
-    sStartRest.insert(0, "C:\\");
+    std::string sPathRest("C:\\");
+    std::string sStartRest("C:\\");
+    sPathRest.append(sPathKey.substr(iPathDrive));
+    sStartRest.append(sStartKey.substr(iStartDrive));
     if (!bLower) {
       return tmpOut.Emit([&sPathRest, &sStartRest](char* pcOut, std::size_t iOutSize) {
         return hopwise::Relative<Win32>(sPathRest, sStartRest, pcOut, iOutSize);
@@ -641,7 +610,58 @@ struct Win32Reading {
     if (iLen < 0) {
       return iLen;
     }
-    return WithNamesOf(tmpFolded.View(), sPath.substr(iPathDrive), tmpOut);
+    return WithNamesOf(tmpFolded.View(), sPath.substr(nt::DriveLen(sPath, tmpRules)), tmpOut);
+  }
+
+  // The names between separators ("\" alone), empty ones left out.
+  static std::vector<std::string_view> NamesOf(std::string_view sRest) {
+    std::vector<std::string_view> aNames;
+    for (std::size_t iAt = 0; iAt <= sRest.size();) {
+      std::size_t iEnd = sRest.find('\\', iAt);
+      iEnd = iEnd == std::string_view::npos ? sRest.size() : iEnd;
+      if (iEnd > iAt) {
+        aNames.push_back(sRest.substr(iAt, iEnd - iAt));
+      }
+      iAt = iEnd + 1;
+    }
+    return aNames;
+  }
+
+  // ntpath.relpath's own walk over the names, for paths that its normpath
+  // left as they are before 3.11 ("\\?\" and "\\.\": "." and ".." are
+  // names there): the names of the path's rest (sPathRest) after those it
+  // shares with the start's, compared by their keys (lowered where given),
+  // joined as ntpath.join joins them.
+  static std::ptrdiff_t RelByNames(std::string_view sPathRest, std::string_view sPathKey,
+                                   std::string_view sStartKey, Sink& tmpOut) {
+    const std::vector<std::string_view> aPath = NamesOf(sPathRest);
+    const std::vector<std::string_view> aPathKey = NamesOf(sPathKey);
+    const std::vector<std::string_view> aStartKey = NamesOf(sStartKey);
+    std::size_t iShared = 0;
+    while (iShared < aPathKey.size() && iShared < aStartKey.size() &&
+           nt::SameFolded(aPathKey[iShared], aStartKey[iShared])) {
+      ++iShared;
+    }
+    const std::size_t iMark = tmpOut.Size();
+    std::string sJoined;
+    auto fnJoin = [&sJoined](std::string_view sPart) {
+      if (!sPart.empty() && sPart[0] == '/') {
+        sJoined.clear();  // a rooted part starts the join again
+      } else if (!sJoined.empty() && !nt::IsSep(sJoined.back())) {
+        sJoined += '\\';
+      }
+      sJoined.append(sPart);
+    };
+    for (std::size_t iTmp = iShared; iTmp < aStartKey.size(); ++iTmp) {
+      fnJoin("..");
+    }
+    for (std::size_t iTmp = iShared; iTmp < aPath.size(); ++iTmp) {
+      fnJoin(aPath[iTmp]);
+    }
+    if (!tmpOut.Append(sJoined.empty() ? std::string_view(".") : std::string_view(sJoined))) {
+      return kNoMemory;
+    }
+    return static_cast<std::ptrdiff_t>(tmpOut.Size() - iMark);
   }
 
   // sFolded's climb, then as many names from the end of sNames as
@@ -700,23 +720,24 @@ struct Win32Reading {
   // abspath(join(sStart, sPath)) from the texts, for what the library
   // leaves without a root ("D:x" against "C:\a") or cannot take as a base,
   // or reads otherwise than the join (JoinWay).
-  static std::ptrdiff_t AbsJoined(std::string_view sPath, std::string_view sStart,
-                                  const Context& tmpCtx, Sink& tmpOut, bool bSameDrive = false) {
+  static std::ptrdiff_t AbsJoined(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
+                                  Sink& tmpOut, bool bSameDrive = false) {
+    const NtRules& tmpRules = tmpCtx.tmpRules;
     Sink tmpJoined;
-    if (!nt::Join(sStart, sPath, tmpJoined, bSameDrive)) {
+    if (!nt::Join(sStart, sPath, tmpRules, tmpJoined, bSameDrive)) {
       return kNoMemory;
     }
     if (nt::IsAbs(tmpJoined.View())) {
-      return NormalizeTo<Win32>(tmpJoined.View(), tmpOut);
+      return Norm(tmpJoined.View(), tmpRules, tmpOut);
     }
-    if (!tmpCtx.bHasCwd) {
-      return kNeedCwd;
+    if (!tmpCtx.Cwd()) {
+      return kNoCwd;
     }
     Sink tmpAll;
-    if (!nt::Join(tmpCtx.sCwd, tmpJoined.View(), tmpAll)) {
+    if (!nt::Join(tmpCtx.sCwd, tmpJoined.View(), tmpRules, tmpAll)) {
       return kNoMemory;
     }
-    return NormalizeTo<Win32>(tmpAll.View(), tmpOut);
+    return Norm(tmpAll.View(), tmpRules, tmpOut);
   }
 
   static bool WithoutRoot(std::ptrdiff_t iStatus) {
@@ -731,15 +752,17 @@ struct Win32Reading {
   // differs, or only non-ASCII case, the join alone gives ntpath's result,
   // with the start's folders (kKeepHead) or without (kDropHead).
   enum class JoinWay { kLibrary, kKeepHead, kDropHead };
-  static std::ptrdiff_t HowJoined(std::string_view sPath, std::string_view sStart,
-                                  const Context& tmpCtx, JoinWay& eWay) {
+  static std::ptrdiff_t HowJoined(const Text& tmpPath, const Text& tmpStart, const Context& tmpCtx,
+                                  JoinWay& eWay) {
     eWay = JoinWay::kLibrary;
-    const std::size_t iDrive = nt::DriveLen(sPath);
+    const std::string_view sPath = tmpPath.sText;
+    const std::size_t iDrive = nt::DriveLen(sPath, tmpCtx.tmpRules);
     if (iDrive == 0 || (iDrive < sPath.size() && nt::IsSep(sPath[iDrive]))) {
       return 0;
     }
     const std::string_view sPathDrive = sPath.substr(0, iDrive);
-    const std::string_view sStartDrive = sStart.substr(0, nt::DriveLen(sStart));
+    const std::size_t iStartDrive = nt::DriveLen(tmpStart.sText, tmpCtx.tmpRules);
+    const std::string_view sStartDrive = tmpStart.sText.substr(0, iStartDrive);
     if (nt::SameLowered(sPathDrive, sStartDrive)) {
       return 0;
     }
@@ -747,14 +770,17 @@ struct Win32Reading {
     if (!tmpCtx.bStr || (IsAscii(sPathDrive) && IsAscii(sStartDrive))) {
       return 0;
     }
-    if (tmpCtx.pfLower == nullptr) {
-      return kNeedLower;
+    // The drives lowered (an ASCII text stands for its own: its case is
+    // folded below): str.lower() keeps the separators where they are.
+    if ((tmpPath.psLower == nullptr && !IsAscii(sPath)) ||
+        (tmpStart.psLower == nullptr && !IsAscii(tmpStart.sText))) {
+      return kNoLower;
     }
-    std::string sLowered[2];
-    if (!tmpCtx.pfLower(sPathDrive, sLowered[0]) || !tmpCtx.pfLower(sStartDrive, sLowered[1])) {
-      return kPythonError;
-    }
-    if (sLowered[0] == sLowered[1]) {
+    const std::string_view sPathLower = tmpPath.psLower != nullptr ? *tmpPath.psLower : sPath;
+    const std::string_view sStartLower =
+        tmpStart.psLower != nullptr ? *tmpStart.psLower : tmpStart.sText;
+    if (nt::SameLowered(sPathLower.substr(0, nt::DriveLen(sPathLower, tmpCtx.tmpRules)),
+                        sStartLower.substr(0, nt::DriveLen(sStartLower, tmpCtx.tmpRules)))) {
       eWay = JoinWay::kKeepHead;
     }
     return 0;
@@ -762,204 +788,51 @@ struct Win32Reading {
 
   // abspath by the join alone where HowJoined says the library would read
   // the path's drive otherwise: true, with the result or a status in iOut.
-  static bool AbsByJoin(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
-                        Sink& tmpOut, std::ptrdiff_t& iOut) {
+  static bool AbsByJoin(const Text& tmpPath, const Text& tmpStart, Context& tmpCtx, Sink& tmpOut,
+                        std::ptrdiff_t& iOut) {
     JoinWay eWay;
-    iOut = HowJoined(sPath, sStart, tmpCtx, eWay);
+    iOut = HowJoined(tmpPath, tmpStart, tmpCtx, eWay);
     if (iOut < 0) {
       return true;
     }
-    if (eWay == JoinWay::kLibrary) {
+    if (eWay == JoinWay::kLibrary && nt::LibraryReads(tmpPath.sText, tmpCtx.tmpRules)) {
       return false;
     }
-    iOut = AbsJoined(sPath, sStart, tmpCtx, tmpOut, eWay == JoinWay::kKeepHead);
+    iOut = AbsJoined(tmpPath.sText, tmpStart.sText, tmpCtx, tmpOut, eWay == JoinWay::kKeepHead);
     return true;
   }
 
-  static std::ptrdiff_t Abs(std::string_view sPath, std::string_view sStart, Context& tmpCtx,
-                            Sink& tmpOut) {
-    if (std::ptrdiff_t iLen; AbsByJoin(sPath, sStart, tmpCtx, tmpOut, iLen)) {
+  // abspath against a start the library takes as a base (tmpBase), or
+  // none (null).
+  template <class B>
+  static std::ptrdiff_t AbsOn(const Text& tmpPath, const Text& tmpStart, const B* pBase,
+                              Context& tmpCtx, Sink& tmpOut) {
+    if (std::ptrdiff_t iLen; AbsByJoin(tmpPath, tmpStart, tmpCtx, tmpOut, iLen)) {
       return iLen;
     }
-    if (nt::IsRooted(sStart)) {
-      const std::ptrdiff_t iLen = tmpOut.Emit([sPath, sStart](char* pcOut, std::size_t n) {
-        return hopwise::Absolute<Win32>(sPath, sStart, pcOut, n);
-      });
+    if (pBase != nullptr) {
+      const std::string_view sPath = tmpPath.sText;
+      const std::ptrdiff_t iLen = tmpOut.Emit(
+          [pBase, sPath](char* pcOut, std::size_t n) { return pBase->Absolute(sPath, pcOut, n); });
       if (!WithoutRoot(iLen)) {
         return iLen;
       }
     }
-    return AbsJoined(sPath, sStart, tmpCtx, tmpOut);
-  }
-};
-
-template <class P>
-struct ReadingOf;
-template <>
-struct ReadingOf<Posix> {
-  using Type = PosixReading;
-};
-template <>
-struct ReadingOf<Win32> {
-  using Type = Win32Reading;
-};
-
-// A start prepared once for the paths of a batch: relpath's (bRel) or
-// abspath's. Used by one thread at a time.
-template <class P>
-class Start {
- public:
-  using Reading = typename ReadingOf<P>::Type;
-
-  Start(bool bRelative, std::string_view sText) : bRel(bRelative), sStart(sText) {}
-
-  // 0, or a status (kNeedCwd: fill the Context and call again).
-  std::ptrdiff_t Prepare(Context& tmpCtx) {
-    if constexpr (std::is_same_v<P, Posix>) {
-      if (bRel) {
-        Sink tmpJoined;
-        std::string_view sBase;
-        const std::ptrdiff_t iStatus = Reading::MadeAbsolute(sStart, tmpCtx, tmpJoined, sBase);
-        return iStatus != 0 ? iStatus : Make(sBase);
-      }
-      // abspath: a relative start's base is made when a relative path
-      // needs it.
-      bDouble = posix::KeepsDoubleSlash(sStart);
-      return posix::IsAbs(sStart) ? Make(sStart) : 0;
-    } else {
-      if (!bRel) {
-        return nt::IsRooted(sStart) ? Make(sStart) : 0;
-      }
-      if (!nt::IsRooted(sStart) || !IsAscii(sStart)) {
-        Sink tmpResolved;
-        const std::ptrdiff_t iLen = Reading::Resolve(sStart, tmpCtx, tmpResolved);
-        if (iLen < 0) {
-          return iLen;
-        }
-        sStart.assign(tmpResolved.View());
-      }
-      return nt::IsRooted(sStart) && IsAscii(sStart) ? Make(sStart) : 0;
-    }
+    return AbsJoined(tmpPath.sText, tmpStart.sText, tmpCtx, tmpOut);
   }
 
-  std::ptrdiff_t Convert(std::string_view sPath, Context& tmpCtx, Sink& tmpOut) {
-    return bRel ? Rel(sPath, tmpCtx, tmpOut) : Abs(sPath, tmpCtx, tmpOut);
+  // Whether the library takes the start as abspath's base.
+  static bool IsLibraryBase(std::string_view sStart, const NtRules& tmpRules) {
+    return hopwise::IsAbsolute<Win32>(sStart) && nt::LibraryReads(sStart, tmpRules);
   }
 
- private:
-  std::ptrdiff_t Make(std::string_view sBase) {
-    pBase = std::make_unique<NormalBaseDir<P>>(sBase);
-    if constexpr (std::is_same_v<P, Posix>) {
-      if (posix::IsNormalAbsolute(sBase)) {
-        pLiteral = std::make_unique<BaseDir<P>>(sBase);
-      }
-    } else {
-      if (bRel && nt::IsLiteralAbsolute(sBase)) {
-        pLiteral = std::make_unique<BaseDir<P>>(sBase);
-      }
-    }
-    return pBase->Status();
+  static std::ptrdiff_t Abs(const Text& tmpPath, const Text& tmpStart, Context& tmpCtx,
+                            Sink& tmpOut) {
+    const FreeBase<Win32> tmpBase{tmpStart.sText};
+    return AbsOn(tmpPath, tmpStart,
+                 IsLibraryBase(tmpStart.sText, tmpCtx.tmpRules) ? &tmpBase : nullptr, tmpCtx,
+                 tmpOut);
   }
-
-  std::ptrdiff_t Rel(std::string_view sPath, Context& tmpCtx, Sink& tmpOut) {
-    if (sPath.empty()) {
-      return kNoPath;
-    }
-    const NormalBaseDir<P>* pTmpBase = pBase.get();
-    if constexpr (std::is_same_v<P, Posix>) {
-      Sink tmpJoined;
-      std::string_view sAbsPath;
-      const std::ptrdiff_t iStatus = Reading::MadeAbsolute(sPath, tmpCtx, tmpJoined, sAbsPath);
-      if (iStatus != 0) {
-        return iStatus;
-      }
-      if (pLiteral != nullptr && posix::IsNormalAbsolute(sAbsPath)) {
-        const BaseDir<P>* pTmpLiteral = pLiteral.get();
-        return SamePlaceIsDot(tmpOut, [pTmpLiteral, sAbsPath](char* pcOut, std::size_t n) {
-          return pTmpLiteral->Abs2Rel(sAbsPath, pcOut, n);
-        });
-      }
-      return tmpOut.Emit([pTmpBase, sAbsPath](char* pcOut, std::size_t iOutSize) {
-        return pTmpBase->Relative(sAbsPath, pcOut, iOutSize);
-      });
-    } else {
-      if (pLiteral != nullptr && nt::IsLiteralAbsolute(sPath)) {
-        const BaseDir<P>* pTmpLiteral = pLiteral.get();
-        const std::ptrdiff_t iLen = Reading::RelLiteral(
-            sStart, tmpOut, [pTmpLiteral, sPath](char* pcOut, std::size_t iOutSize) {
-              return pTmpLiteral->Abs2Rel(sPath, pcOut, iOutSize);
-            });
-        if (iLen != kNotLiteral) {
-          return iLen;
-        }
-      }
-      if (pTmpBase != nullptr && nt::IsRooted(sPath) && IsAscii(sPath)) {
-        return Reading::RelRooted(sPath, sStart, tmpCtx, tmpOut,
-                                  [pTmpBase, sPath](char* pcOut, std::size_t iOutSize) {
-                                    return pTmpBase->Relative(sPath, pcOut, iOutSize);
-                                  });
-      }
-      return Reading::Rel(sPath, sStart, tmpCtx, tmpOut);
-    }
-  }
-
-  std::ptrdiff_t Abs(std::string_view sPath, Context& tmpCtx, Sink& tmpOut) {
-    if constexpr (std::is_same_v<P, Posix>) {
-      if (posix::IsAbs(sPath)) {
-        return Reading::Norm(sPath, tmpOut);
-      }
-      if (pBase == nullptr) {
-        // A relative start: the current directory joined to it.
-        if (!tmpCtx.bHasCwd) {
-          return kNeedCwd;
-        }
-        Sink tmpJoined;
-        if (!posix::Join(tmpCtx.sCwd, sStart, tmpJoined)) {
-          return kNoMemory;
-        }
-        if (!posix::IsAbs(tmpJoined.View())) {
-          return Reading::Abs(sPath, sStart, tmpCtx, tmpOut);
-        }
-        const std::ptrdiff_t iStatus = Make(tmpJoined.View());
-        if (iStatus != 0) {
-          pBase.reset();
-          return iStatus;
-        }
-        bDouble = posix::KeepsDoubleSlash(tmpJoined.View());
-      }
-      if (pLiteral != nullptr && posix::IsNormalRelative(sPath)) {
-        const BaseDir<P>* pTmpLiteral = pLiteral.get();
-        return tmpOut.Emit([pTmpLiteral, sPath](char* pcOut, std::size_t n) {
-          return pTmpLiteral->Rel2Abs(sPath, pcOut, n);
-        });
-      }
-      const NormalBaseDir<P>* pTmpBase = pBase.get();
-      return Reading::AbsOnBase(bDouble, tmpOut, [pTmpBase, sPath](char* pcOut, std::size_t n) {
-        return pTmpBase->Absolute(sPath, pcOut, n);
-      });
-    } else {
-      if (std::ptrdiff_t iLen; Reading::AbsByJoin(sPath, sStart, tmpCtx, tmpOut, iLen)) {
-        return iLen;
-      }
-      if (pBase != nullptr) {
-        const NormalBaseDir<P>* pTmpBase = pBase.get();
-        const std::ptrdiff_t iLen = tmpOut.Emit([pTmpBase, sPath](char* pcOut, std::size_t n) {
-          return pTmpBase->Absolute(sPath, pcOut, n);
-        });
-        if (!Reading::WithoutRoot(iLen)) {
-          return iLen;
-        }
-      }
-      return Reading::AbsJoined(sPath, sStart, tmpCtx, tmpOut);
-    }
-  }
-
-  bool bRel;
-  bool bDouble = false;
-  std::string sStart;
-  std::unique_ptr<NormalBaseDir<P>> pBase;
-  // The literal form of a normal base, for normal paths (Win32: relpath).
-  std::unique_ptr<BaseDir<P>> pLiteral;
 };
 
 }  // namespace hopwise::python

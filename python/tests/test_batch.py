@@ -133,3 +133,74 @@ def test_an_empty_win32_path_is_named_before_its_start():
         win32.relpath_many([b"C:\\a", b""], b"C:\\s")
     with pytest.raises(ValueError, match=r"^paths\[0\]: no path specified$"):
         win32.relpath_many([b""], "C:\\s")
+
+
+def loop_or_error(function, paths, start):
+    """What the loop of single calls gives: its list, or the type and
+    message of the first error, prefixed with the item's place."""
+    results = []
+    for index, path in enumerate(paths):
+        try:
+            results.append(function(path, start))
+        except (TypeError, ValueError) as error:
+            return type(error), "paths[%d]: %s" % (index, error)
+    return results
+
+
+class _Empty:
+    def __fspath__(self):
+        return ""
+
+
+# Batches whose items fail in different ways: the batch raises what the
+# loop of single calls raises first, item by item, and where the loop
+# succeeds, the batch does.
+ORDERED = [
+    (posix, "abspath", ["/a"], "/a\0"),  # an absolute path needs no start
+    (posix, "abspath", ["/a", "b"], "/a\0"),
+    (win32, "abspath", ["C:\\a"], "C:\\a\0"),
+    (win32, "relpath", ["D:\\x", None], "C:\\"),  # ValueError for item 0
+    (win32, "relpath", ["C:\\x", None], "C:\\"),
+    (posix, "relpath", ["/a", "", 3], "/"),
+    (posix, "relpath", ["/a", 3, "/b\0"], "/"),
+    (posix, "relpath", ["/a\0", 3], "/"),
+    (win32, "relpath", ["", None], 5),  # an empty path before the start
+    (posix, "relpath", [], 5),  # no item reads the start
+    (posix, "abspath", [3, "/a"], b"/"),
+    (posix, "abspath", ["/a", b"/b"], "/"),
+    (win32, "relpath", ["C:\\a", b"C:\\b"], "C:\\"),
+    (posix, "relpath", ["/a", _Empty()], "/"),
+    (posix, "normpath", ["/a", 3, "a\0"], None),
+    (win32, "normpath", ["a\0", None], None),
+]
+
+
+@pytest.mark.parametrize("module, name, paths, start", ORDERED)
+def test_a_batch_fails_where_the_loop_fails_first(module, name, paths, start):
+    if name == "normpath":
+        def single(path, _):
+            return module.normpath(path)
+
+        def many():
+            return module.normpath_many(paths)
+    else:
+        single = getattr(module, name)
+
+        def many():
+            return getattr(module, name + "_many")(paths, start)
+    want = loop_or_error(single, paths, start)
+    if isinstance(want, list):
+        assert many() == want
+    else:
+        with pytest.raises(want[0]) as raised:
+            many()
+        assert str(raised.value) == want[1]
+
+
+@pytest.mark.parametrize("module", [posix, win32], ids=["posix", "win32"])
+def test_normpath_many_is_the_loop(module, paths):
+    style = "posix" if module is posix else "win32"
+    batch = [paths.path(style) for _ in range(2000)]
+    for items in (batch, [os.fsdecode(path) for path in batch]):
+        assert module.normpath_many(items) == [module.normpath(path) for path in items]
+    assert module.normpath_many([]) == []

@@ -3,6 +3,8 @@ few places where hopwise differs from it on purpose."""
 import ntpath
 import os
 import posixpath
+import re
+import sys
 
 import pytest
 
@@ -74,9 +76,49 @@ def test_rule(style, function, args, want):
         with pytest.raises(want):
             ours(*args)
     else:
-        assert peer(style, function, args) == want
-        assert ours(*args) == want
-        assert ours(*(os.fsencode(arg) for arg in args)) == os.fsencode(want)
+        raw = tuple(os.fsencode(arg) for arg in args)
+        theirs, theirs_raw = peer(style, function, args), peer(style, function, raw)
+        if sys.version_info >= (3, 11):
+            assert theirs == want and theirs_raw == os.fsencode(want)
+        # Older ntpaths differ on a few rows (bytes compared in ASCII case,
+        # "\\?\" paths left unnormalised): the running one is followed.
+        assert ours(*args) == theirs
+        assert ours(*raw) == theirs_raw
+
+
+def test_the_rules_follow_the_running_ntpath():
+    # The rows of the table where ntpath's versions differ.
+    if sys.version_info < (3, 10):
+        assert hopwise.win32.relpath(b"C:\\\xc3\x84rger\\x", b"C:\\\xc3\xa4rger") == (
+            b"..\\\xc3\x84rger\\x")
+    if sys.version_info < (3, 11):
+        assert hopwise.win32.normpath("\\\\?\\C:\\..") == "\\\\?\\C:\\.."
+        assert hopwise.win32.normpath("\\\\?\\UNC\\s\\h\\..") == "\\\\?\\UNC\\s\\h\\.."
+    else:
+        assert hopwise.win32.normpath("\\\\?\\UNC\\s\\h\\..") == "\\\\?\\UNC\\s\\h\\"
+    # A separator and a colon are a drive to ntpath before 3.12.
+    if sys.version_info < (3, 12):
+        with pytest.raises(ValueError, match=r"path is on mount '\\\\:', start on mount 'C:'"):
+            hopwise.win32.relpath("\\:\\x", "C:\\a")
+        assert hopwise.win32.abspath("\\:\\x", "C:\\a") == "\\:\\x"
+        assert hopwise.win32.normpath("\\:\\..\\x") == "\\:\\x"
+    else:
+        with pytest.raises(ValueError, match=r"path is on mount '', start on mount 'C:'"):
+            hopwise.win32.relpath("\\:\\x", "C:\\a")
+        assert hopwise.win32.abspath("\\:\\x", "C:\\a") == "C:\\:\\x"
+        assert hopwise.win32.normpath("\\:\\..\\x") == "\\x"
+    for path, start in [("\\:\\x", "C:\\a"), ("\\\\s\\", "\\\\s\\"), ("..", "\\\\"),
+                        ("x", "\\\\?\\UNC\\s\\h"), ("..\\x", "\\\\.\\pipe\\a")]:
+        for call, theirs in [
+                (hopwise.win32.abspath, lambda: ntpath.abspath(ntpath.join(start, path))),
+                (hopwise.win32.relpath, lambda: ntpath.relpath(path, start))]:
+            try:
+                want = theirs()
+            except ValueError as error:
+                with pytest.raises(ValueError, match="^" + re.escape(str(error)) + "$"):
+                    call(path, start)
+            else:
+                assert call(path, start) == want
 
 
 def test_relative_inputs_start_from_the_current_directory(in_tree_dir):
@@ -131,8 +173,22 @@ DEVIATIONS = [
 
 @pytest.mark.parametrize("style, function, args, theirs, ours", DEVIATIONS)
 def test_deviation(style, function, args, theirs, ours):
-    assert peer(style, function, args) == theirs
     call = getattr(getattr(hopwise, style), function)
+    try:
+        now = peer(style, function, args)
+    except Exception as error:  # noqa: a version's os.path that refuses it
+        now = error
+    # Before 3.11 ntpath reads "\\?\C:" as a share of its own rules, which
+    # hopwise follows there: no departure.
+    if sys.version_info < (3, 11) and args == ("x", "\\\\?\\C:"):
+        assert call(*args) == now == theirs
+        return
+    if now != theirs and not isinstance(ours, (type, Exception)):
+        # This interpreter's os.path reads it as hopwise does (3.13's
+        # ntpath.join no longer reads "a:b" as a drive).
+        assert now == ours == call(*args)
+        return
+    assert now == theirs
     if isinstance(ours, type):
         with pytest.raises(ours):
             call(*args)

@@ -5,6 +5,7 @@ import os
 import pathlib
 import posixpath
 import re
+import sys
 
 import pytest
 
@@ -96,10 +97,26 @@ def test_relpath_of_nothing(ours, peer, path):
         ours.relpath(path)
 
 
-def test_posix_relpath_tests_truth_before_fspath():
+def test_posix_relpath_tests_truth_as_posixpath_does():
+    # Before 3.13 the argument's truth, before os.fspath: a path-like that
+    # gives "" is the current directory; from 3.13 the path's.
+    empty = BytesLike("")
     for module in (posixpath, posix):
-        with pytest.raises(ValueError, match="no path specified"):
-            module.relpath(None)
+        if sys.version_info < (3, 13):
+            with pytest.raises(ValueError, match="no path specified"):
+                module.relpath(None)
+            assert module.relpath(empty) == "."
+            assert module.relpath(empty, "/") == (os.getcwd()[1:] or ".")
+        else:
+            with pytest.raises(TypeError, match="not NoneType"):
+                module.relpath(None)
+            with pytest.raises(ValueError, match="^no path specified$"):
+                module.relpath(empty)
+    if sys.version_info < (3, 13):
+        assert posix.relpath_many(["/a", empty], "/") == ["a", os.getcwd()[1:] or "."]
+    else:
+        with pytest.raises(ValueError, match=r"^paths\[1\]: no path specified$"):
+            posix.relpath_many(["/a", empty], "/")
 
 
 @pytest.mark.parametrize("path, start", [("D:\\x", "c:\\y"), (b"\\\\srv\\s\\x", b"C:\\")])

@@ -7,7 +7,8 @@
 # static and shared install BUILD_DIR when its library is of that kind
 # (HOPWISE_TREE_KIND), and otherwise a build of SOURCE_DIR of their own with
 # the same library folder and prefix (HOPWISE_INSTALL_LIBDIR, lib unless the
-# platform's is another; HOPWISE_INSTALL_PREFIX). HOPWISE_SYSTEM_LIBDIR=ON
+# platform's is another; HOPWISE_INSTALL_PREFIX; HOPWISE_ZSH_COMPLETION_DIR,
+# share/zsh/site-functions unless another is set). HOPWISE_SYSTEM_LIBDIR=ON
 # says that folder is one the dynamic linker searches, so the command has no
 # run path. FLAGS are the compiler flags of the build under test (a
 # sanitizer build's library needs its runtime in the consumers too).
@@ -16,6 +17,7 @@
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 source "$here/../platform/common.sh"
+follow_build_parallelism
 
 mode=$1
 if [[ "$mode" == system ]]; then
@@ -24,6 +26,7 @@ else
   source_dir=$2 tree=$3 work=$4 flags=${5:-}
 fi
 ld=${HOPWISE_INSTALL_LIBDIR:-lib}
+zsh_dir=${HOPWISE_ZSH_COMPLETION_DIR:-share/zsh/site-functions}
 require_tool pkg-config pkg-config
 require_tool cc gcc
 rm -rf "$work"
@@ -52,18 +55,19 @@ if [[ "$mode" != system ]]; then
     cmake -S "$source_dir" -B "$work/lib-build" -DCMAKE_BUILD_TYPE=Release \
       -DBUILD_SHARED_LIBS=$shared -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_INSTALL_LIBDIR="$ld" -DCMAKE_INSTALL_PREFIX="${HOPWISE_INSTALL_PREFIX:-/usr/local}" \
+      -DHOPWISE_ZSH_COMPLETION_DIR="$zsh_dir" \
       >"$work/lib.log" 2>&1 || { cat "$work/lib.log"; fail "configuring the $mode build"; }
-    cmake --build "$work/lib-build" -j 4 >>"$work/lib.log" 2>&1 ||
+    cmake --build "$work/lib-build" >>"$work/lib.log" 2>&1 ||
       { cat "$work/lib.log"; fail "building the $mode library"; }
     tree="$work/lib-build"
   fi
   cmake --install "$tree" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; fail "installing"; }
 
-  # A default install: the command, its man page, the API headers, the
-  # library and the package files; no round-trip program, no internal
-  # header. Runtime holds what running the command needs, Development the
-  # rest, and nothing is left outside the two.
+  # A default install: the command, its man page and shell completions, the
+  # API headers, the library and the package files; no round-trip program,
+  # no internal header. Runtime holds what running the command needs,
+  # Development the rest, and nothing is left outside the two.
   if [[ "$mode" == shared ]]; then
     runtime_libs="$ld/libhopwise.so.0.1
 $ld/libhopwise.so.0.1.0"
@@ -74,7 +78,9 @@ $ld/libhopwise.so.0.1.0"
   fi
   runtime_files=$(sort <<LIST
 bin/hopwise
+share/bash-completion/completions/hopwise
 share/man/man1/hopwise.1
+$zsh_dir/_hopwise
 $runtime_libs
 LIST
 )
@@ -117,14 +123,33 @@ $dev_files")" "the installed files"
   grep -qx "/usr/$ld/pkgconfig/hopwise.pc" "$manifest" || fail "the install manifest lacks hopwise.pc"
   staged_pc="$work/stage/usr/$ld/pkgconfig"
   for var in prefix:/usr includedir:/usr/include libdir:/usr/$ld; do
-    got=$(PKG_CONFIG_PATH="$staged_pc" pkg-config --variable="${var%%:*}" hopwise)
+    got=$(PKG_CONFIG_LIBDIR="$staged_pc" pkg-config --variable="${var%%:*}" hopwise)
     [[ "$got" == "${var#*:}" ]] || fail "installed to /usr, ${var%%:*} is $got, not ${var#*:}"
   done
   if tr ':' '\n' <<<"$(pkg-config --variable pc_system_libdirs pkg-config)" | grep -qx "/usr/$ld"
   then
-    got=$(PKG_CONFIG_PATH="$staged_pc" pkg-config --cflags --libs hopwise | xargs)
+    got=$(PKG_CONFIG_LIBDIR="$staged_pc" pkg-config --cflags --libs hopwise | xargs)
     [[ "$got" == "-lhopwise" ]] || fail "installed to /usr, pkg-config gives '$got'"
   fi
+
+  # A prefix with a space: pkg-config reads the folders back whole, each
+  # flag one word to a shell that evaluates them.
+  spaced="$work/my prefix"
+  cmake --install "$tree" --prefix "$spaced" --component Development \
+    >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "installing to '$spaced'"; }
+  spaced_pc="$spaced/$ld/pkgconfig"
+  got=$(PKG_CONFIG_LIBDIR="$spaced_pc" pkg-config --variable=prefix hopwise)
+  [[ "$got" == "${spaced// /\\ }" ]] || fail "installed to '$spaced', prefix is $got"
+  eval "flags_words=($(PKG_CONFIG_LIBDIR="$spaced_pc" pkg-config --cflags-only-I --libs-only-L hopwise))"
+  [[ "${flags_words[*]}" == "-I$spaced/include -L$spaced/$ld" && "${#flags_words[@]}" == 2 ]] ||
+    fail "installed to '$spaced', pkg-config gives: $(printf '[%s] ' "${flags_words[@]}")"
+
+  # A prefix relative to where cmake --install runs: the pkg-config file
+  # names it absolute, and is where the other files are.
+  (cd "$work" && cmake --install "$tree" --prefix relative-prefix --component Development) \
+    >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "installing to a relative prefix"; }
+  got=$(PKG_CONFIG_LIBDIR="$work/relative-prefix/$ld/pkgconfig" pkg-config --variable=prefix hopwise)
+  [[ "$got" == "$work/relative-prefix" ]] || fail "installed to a relative prefix, prefix is '$got'"
 
   # Before 1.0 only the same minor version is compatible.
   cmake -DVERSION_FILE="$prefix/$ld/cmake/hopwise/hopwiseConfigVersion.cmake" \
@@ -132,15 +157,24 @@ $dev_files")" "the installed files"
 
   libdir="$prefix/$ld"
   export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-  export PKG_CONFIG_PATH="$libdir/pkgconfig"
-  prefix_path=(-DCMAKE_PREFIX_PATH="$prefix")
+  # Only the staged package: pkg-config's own folders are not searched.
+  export PKG_CONFIG_LIBDIR="$libdir/pkgconfig"
+  unset PKG_CONFIG_PATH
+  test_prefix=$prefix
 else
   # Where the system's packages put hopwise, pkg-config needs no folder.
   got=$(pkg-config --cflags --libs hopwise | xargs) || fail "pkg-config does not find hopwise"
   [[ "$got" == "-lhopwise" ]] || fail "pkg-config --cflags --libs hopwise gives '$got'"
-  prefix_path=()
+  test_prefix=/usr
   got=$(hopwise --version | head -1)
   [[ "$got" == "hopwise $(pkg-config --modversion hopwise)" ]] || fail "hopwise --version: $got"
+  # bash-completion finds the command's completion where the package puts it.
+  if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+    got=$(bash -c 'source /usr/share/bash-completion/bash_completion
+      __load_completion hopwise && complete -p hopwise' 2>&1) || true
+    [[ "$got" == "complete -F _hopwise hopwise" ]] ||
+      fail "bash-completion does not load the completion of hopwise: $got"
+  fi
 fi
 
 version=$(pkg-config --modversion hopwise)
@@ -153,9 +187,11 @@ for lang in cpp c; do
   if [[ "$lang" == c ]]; then
     src="$here/c" want="$expected_c" program=consumer-c
   fi
-  cmake -S "$src" -B "$work/$lang" "${prefix_path[@]}" -DCMAKE_CXX_FLAGS="$flags" \
+  cmake -S "$src" -B "$work/$lang" -DHOPWISE_TEST_PREFIX="$test_prefix" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_C_FLAGS="$flags" >"$work/$lang.log" 2>&1 ||
     { cat "$work/$lang.log"; fail "configuring the $lang consumer with find_package"; }
+  found=$(sed -n 's/^hopwise_DIR:PATH=//p' "$work/$lang/CMakeCache.txt")
+  [[ "$found" == "$test_prefix"/* ]] || fail "the $lang consumer found hopwise in $found"
   cmake --build "$work/$lang" >>"$work/$lang.log" 2>&1 ||
     { cat "$work/$lang.log"; fail "building the $lang consumer with find_package"; }
   got=$("$work/$lang/$program") || fail "the $lang find_package consumer failed: $got"

@@ -9,8 +9,11 @@ normal_driver program and compares every result with what os.path gives:
 Where hopwise reads paths differently on purpose, the expected value is
 mapped and the case counted; see DEVIATIONS.
 Usage: differential.py DRIVER [CASES_PER_STYLE]
+HOPWISE_TEST_EMULATOR, when set, is put before DRIVER (split at spaces): a
+cross build's driver runs under its emulator.
 """
 import ntpath
+import os
 import posixpath
 import random
 import subprocess
@@ -150,7 +153,7 @@ def make_path(rng, style):
 
 
 def main():
-    driver = sys.argv[1]
+    driver = os.environ.get("HOPWISE_TEST_EMULATOR", "").split() + [sys.argv[1]]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 4000
     rng = random.Random(20261224)
     cases = []
@@ -163,7 +166,7 @@ def main():
                 cases.append((style, op, path, base))
     lines = "".join("%s %s %s %s\n" % (op, style, path.hex() or "-", base.hex() or "-")
                     for style, op, path, base in cases)
-    out = subprocess.run([driver], input=lines.encode(), capture_output=True, check=True).stdout
+    out = subprocess.run(driver, input=lines.encode(), capture_output=True, check=True).stdout
     results = out.decode().splitlines()
     assert len(results) == len(cases), (len(results), len(cases))
     failures = 0

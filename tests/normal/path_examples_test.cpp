@@ -292,3 +292,59 @@ TEST(PathExamples, EveryParentStepOfALongBase) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RootExample {
+  bool bWin32;
+  std::string_view sPath;
+  std::string_view sDrive;
+  std::string_view sRoot;
+};
+
+// path.h's SplitRoot table and hopwise_c.h's HopwiseSplitRoot examples.
+const RootExample kRoots[] = {
+    {false, "/a/b", "", "/"},
+    {false, "//a", "", "//"},
+    {false, "a/b", "", ""},
+    {true, "C:\\x", "C:", "\\"},
+    {true, "c:x", "c:", ""},
+    {true, "\\\\srv\\share\\\\x", "\\\\srv\\share", "\\\\"},
+    {true, "\\\\?\\UNC\\s\\h\\x", "\\\\?\\UNC\\s\\h", "\\"},
+    {true, "\\\\srv", "\\\\srv", ""},
+    {true, "\\x", "", "\\"},
+    {true, "\\:\\x", "", "\\"},
+    {true, "\\\\srv\\share\\x", "\\\\srv\\share", "\\"},
+    {false, "", "", ""},
+    {true, "", "", ""},
+};
+
+}  // namespace
+
+TEST(PathExamples, SplitRootCutsEveryForm) {
+  for (const RootExample& tmpEx : kRoots) {
+    SCOPED_TRACE(std::string(tmpEx.bWin32 ? "win32 '" : "posix '") + std::string(tmpEx.sPath) +
+                 "'");
+    const hopwise::PathRoot tmpRoot = tmpEx.bWin32 ? hopwise::SplitRoot<Win32>(tmpEx.sPath)
+                                                   : hopwise::SplitRoot<Posix>(tmpEx.sPath);
+    EXPECT_EQ(tmpRoot.sDrive, tmpEx.sDrive);
+    EXPECT_EQ(tmpRoot.sRoot, tmpEx.sRoot);
+    // Views of the path, end to end.
+    EXPECT_EQ(tmpRoot.sDrive.data(), tmpEx.sPath.data());
+    EXPECT_EQ(tmpRoot.sRoot.data(), tmpEx.sPath.data() + tmpEx.sDrive.size());
+    EXPECT_EQ(tmpRoot.sRest, tmpEx.sPath.substr(tmpEx.sDrive.size() + tmpEx.sRoot.size()));
+    std::size_t iDrive = 99;
+    std::size_t iRoot = 99;
+    const std::string sPath(tmpEx.sPath);
+    EXPECT_EQ(HopwiseSplitRoot(tmpEx.bWin32 ? HOPWISE_WIN32 : HOPWISE_POSIX, sPath.c_str(), &iDrive,
+                               &iRoot),
+              0);
+    EXPECT_EQ(iDrive, tmpEx.sDrive.size());
+    EXPECT_EQ(iRoot, tmpEx.sRoot.size());
+  }
+  std::size_t iDrive = 99;
+  std::size_t iRoot = 99;
+  EXPECT_EQ(HopwiseSplitRoot(static_cast<HopwiseStyle>(7), "/a", &iDrive, &iRoot),
+            HOPWISE_UNKNOWN_STYLE);
+  EXPECT_EQ(iDrive + iRoot, 0u);
+}

@@ -44,3 +44,17 @@ expect_run() {
     fail "standard output differs from $want_out"
   fi
 }
+
+# The nested builds run as many jobs as the build around them:
+# CMAKE_BUILD_PARALLEL_LEVEL (which cmake --build reads), or else a Debian
+# build's parallel=N; with neither, one at a time, as cmake --build does.
+follow_build_parallelism() {
+  local option
+  if [[ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]]; then
+    for option in ${DEB_BUILD_OPTIONS:-}; do
+      if [[ "$option" =~ ^parallel=([0-9]+)$ ]]; then
+        export CMAKE_BUILD_PARALLEL_LEVEL=${BASH_REMATCH[1]}
+      fi
+    done
+  fi
+}

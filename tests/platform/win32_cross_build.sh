@@ -13,6 +13,7 @@ source "$here/common.sh"
 source_dir=$1 cross=$2 werror=${3:-OFF}
 require_tool x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64 x86_64-w64-mingw32-g++-posix \
   x86_64-w64-mingw32-g++
+cxx=$TOOL
 mkdir -p "$cross"
 clean_env=(env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u CC -u CXX)
 for kind in static shared; do
@@ -30,4 +31,18 @@ done
 rm -rf "$cross/shared-install"
 cmake --install "$cross/shared" --prefix "$cross/shared-install" >>"$cross/shared.log" 2>&1 ||
   { cat "$cross/shared.log" >&2; fail "installing the shared cross build"; }
-echo "ok: $cross/static, $cross/shared-install"
+
+# The reference programs are a source file each, compiled against the
+# static build's library and the private headers they test, with the
+# project's warnings (cmake/HopwiseWarnings.cmake).
+reference="$cross/reference"
+mkdir -p "$reference"
+flags=(-std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wold-style-cast -static -I"$source_dir/src" -I"$source_dir/include" -I"$cross/static/include")
+case "${werror,,}" in 1 | on | yes | true | y) flags+=(-Werror) ;; esac
+for program in win32_upcase_check win32_fullpath_diff; do
+  "$cxx" "${flags[@]}" "$here/$program.cpp" "$cross/static/src/libhopwise.a" \
+    -o "$reference/$program.exe" >"$reference/$program.log" 2>&1 ||
+    { cat "$reference/$program.log" >&2; fail "building $program.exe"; }
+done
+echo "ok: $cross/static, $cross/shared-install, $reference"

@@ -4,7 +4,7 @@
 #   win32_wine_test.sh CROSS GOLDEN ROOT setup|cleanup|CASE
 # CROSS holds the builds of win32_cross_build.sh; the cases run the static
 # build's hopwise-win32.exe (d-absent, d-present, e-present, nonascii, full) and
-# hopwise.exe (cli, cli-crlf), and the shared install's hopwise.exe (shared).
+# hopwise.exe (cli, cli-crlf, cli-pipe), and the shared install's hopwise.exe (shared).
 # setup creates the prefix once per test run; the cases reuse it.
 set -euo pipefail
 here=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
@@ -124,6 +124,16 @@ case "$case" in
       fail "the test input does not put a CR at the end of the first block"
     tr -d '\r' <"$drives/in" >"$expected"
     ;;
+  cli-pipe)
+    # A pipe whose reader is gone (head -1): the command ends quietly with
+    # 141, as SIGPIPE ends the POSIX build; Windows has no SIGPIPE, and the
+    # write fails with ERROR_NO_DATA (ERROR_PIPE_NOT_CONNECTED under Wine).
+    # 2 MB of results, far more than a pipe holds, come after the first line.
+    cli_args=(rel -b 'D:\src')
+    awk 'BEGIN { for (i = 0; i < 250000; i++) printf "D:\\src\\x\r\n" }' >"$drives/in"
+    printf 'x\n' >"$expected"
+    want_status=141
+    ;;
   nonascii)
     # A directory the ANSI code page cannot spell is one the program cannot
     # determine: its best fit ("??") would name no directory.
@@ -143,7 +153,14 @@ case "$case" in
 esac
 
 status=0
-if [[ "$case" == cli* || "$case" == shared ]]; then
+if [[ "$case" == cli-pipe ]]; then
+  if (cd "$start" && exec "$wine" "$exe" "${cli_args[@]}") <"$drives/in" 2>"$drives/err" |
+    head -1 >"$out"; then
+    status=0
+  else
+    status=${PIPESTATUS[0]}
+  fi
+elif [[ "$case" == cli* || "$case" == shared ]]; then
   (cd "$start" && "$wine" "$exe" "${cli_args[@]}") <"$drives/in" >"$out" 2>"$drives/err" || status=$?
 else
   (cd "$start" && "$wine" "$exe") >"$out" 2>"$drives/err" || status=$?
