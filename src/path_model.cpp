@@ -15,6 +15,7 @@
 #include "fast.h"
 #include "hopwise/path.h"
 #include "scan.h"
+#include "upcase.h"
 
 namespace hopwise {
 namespace {
@@ -34,6 +35,7 @@ template <>
 struct Rules<Posix> {
   static constexpr char kSep = '/';
   static constexpr bool kDrives = false;
+  static constexpr bool kUnicodeNames = false;
   static bool IsSep(char cByte) { return cByte == '/'; }
   static char Fold(char cByte) { return cByte; }
   // The next separator in [iFrom, iEnd), or iEnd.
@@ -48,6 +50,7 @@ template <>
 struct Rules<Win32> {
   static constexpr char kSep = '\\';
   static constexpr bool kDrives = true;
+  static constexpr bool kUnicodeNames = Win32::kUnicodeNames;
   static bool IsSep(char cByte) { return cByte == '\\' || cByte == '/'; }
   // Windows compares names without regard to ASCII case.
   static char Fold(char cByte) {
@@ -69,6 +72,12 @@ struct Rules<Win32> {
     }
     return iFrom;
   }
+};
+
+// Win32's reading with names compared in ASCII case alone.
+template <>
+struct Rules<Win32Bytes> : Rules<Win32> {
+  static constexpr bool kUnicodeNames = Win32Bytes::kUnicodeNames;
 };
 
 // How a path begins.
@@ -149,6 +158,17 @@ bool SameDrive(Text tmpA, Text tmpB) {
     const char cA = R::IsSep(tmpA.pc[iTmp]) ? R::kSep : R::Fold(tmpA.pc[iTmp]);
     const char cB = R::IsSep(tmpB.pc[iTmp]) ? R::kSep : R::Fold(tmpB.pc[iTmp]);
     if (cA != cB) {
+      if constexpr (R::kUnicodeNames) {
+        // Past ASCII: the character holding the byte, as Windows compares it.
+        if (((cA | cB) & 0x80) != 0) {
+          std::size_t iStart = 0;
+          const std::size_t iEnd = unicode::SameUtf8Char(tmpA.pc, tmpB.pc, iTmp, tmpA.iLen, iStart);
+          if (iEnd != 0) {
+            iTmp = iEnd - 1;
+            continue;
+          }
+        }
+      }
       return false;
     }
   }
@@ -871,35 +891,53 @@ std::size_t ClimbBack(const char* pcText, std::size_t iEnd, std::size_t iUp) {
 }
 
 // How many bytes from the start of pcA and pcB, up to iLimit, are the same
-// as names compare (Win32: letters of either case): eight at a time, Win32's
-// with their ASCII capitals made small by a mask, then one at a time. The
-// one place where Relative compares names.
+// as names compare (Win32: letters of either case, past ASCII as Windows
+// compares them): eight at a time, Win32's with their ASCII capitals made
+// small by a mask, then one at a time, and a character past ASCII on its own
+// where the bytes differ. With SameDrive, the one place where Relative
+// compares names.
 template <class P>
 std::size_t SharedBytes(const char* pcA, const char* pcB, std::size_t iLimit) {
   using R = Rules<P>;
   std::size_t iAt = 0;
-  while (iAt + 8 <= iLimit) {
-    std::uint64_t iA = 0;
-    std::uint64_t iB = 0;
-    std::memcpy(&iA, pcA + iAt, 8);
-    std::memcpy(&iB, pcB + iAt, 8);
-    if constexpr (R::kDrives) {
-      iA = R::FoldWord(iA);
-      iB = R::FoldWord(iB);
-    }
-    if (iA != iB) {
+  for (;;) {
+    while (iAt + 8 <= iLimit) {
+      std::uint64_t iA = 0;
+      std::uint64_t iB = 0;
+      std::memcpy(&iA, pcA + iAt, 8);
+      std::memcpy(&iB, pcB + iAt, 8);
+      if constexpr (R::kDrives) {
+        iA = R::FoldWord(iA);
+        iB = R::FoldWord(iB);
+      }
+      if (iA != iB) {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-      // The lowest differing bit tells the byte.
-      iAt += static_cast<std::size_t>(__builtin_ctzll(iA ^ iB)) / 8;
+        // The lowest differing bit tells the byte.
+        iAt += static_cast<std::size_t>(__builtin_ctzll(iA ^ iB)) / 8;
 #endif
-      break;
+        break;
+      }
+      iAt += 8;
     }
-    iAt += 8;
+    while (iAt < iLimit && (pcA[iAt] == pcB[iAt] || R::Fold(pcA[iAt]) == R::Fold(pcB[iAt]))) {
+      ++iAt;
+    }
+    if constexpr (R::kUnicodeNames) {
+      // A differing byte past ASCII: the characters holding it are
+      // compared as Windows compares them, from where they begin, and the
+      // words go on after them when they match.
+      if (iAt < iLimit && ((pcA[iAt] | pcB[iAt]) & 0x80) != 0) {
+        std::size_t iStart = 0;
+        const std::size_t iEnd = unicode::SameUtf8Char(pcA, pcB, iAt, iLimit, iStart);
+        if (iEnd != 0) {
+          iAt = iEnd;
+          continue;
+        }
+        return iStart;
+      }
+    }
+    return iAt;
   }
-  while (iAt < iLimit && (pcA[iAt] == pcB[iAt] || R::Fold(pcA[iAt]) == R::Fold(pcB[iAt]))) {
-    ++iAt;
-  }
-  return iAt;
 }
 
 // WriteRelative for plain texts of one run each, the common case: the
@@ -1442,6 +1480,7 @@ std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
   template class NormalBaseDir<P>;
 HOPWISE_INSTANTIATE_NORMAL(Posix)
 HOPWISE_INSTANTIATE_NORMAL(Win32)
+HOPWISE_INSTANTIATE_NORMAL(Win32Bytes)
 #undef HOPWISE_INSTANTIATE_NORMAL
 
 template <class P>
@@ -1454,5 +1493,6 @@ PathRoot SplitRoot(std::string_view sPath) noexcept {
 
 template PathRoot SplitRoot<Posix>(std::string_view) noexcept;
 template PathRoot SplitRoot<Win32>(std::string_view) noexcept;
+template PathRoot SplitRoot<Win32Bytes>(std::string_view) noexcept;
 
 }  // namespace hopwise
