@@ -793,8 +793,9 @@ std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::stri
     tmpPlan.tmpDrive = tmpBaseDrive;
     return 0;
   }
-  if (tmpPath.iDrive > 0 && !SameDrive<P>(tmpPathDrive, tmpBaseDrive)) {
-    // A drive of its own: "D:x" has no root to stand on; a share is one.
+  if (tmpPath.iDrive > 0 && (tmpPath.bUnc || !SameDrive<P>(tmpPathDrive, tmpBaseDrive))) {
+    // A drive of its own: "D:x" has no root to stand on; a share is one,
+    // the base's share too ("\\srv\share" alone is that share).
     tmpPlan = PlanOf<P>(sPath, tmpPath);
     if (tmpPath.bUnc) {
       return tmpPath.bShare ? 0 : kNotAbsolute;

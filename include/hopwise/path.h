@@ -174,6 +174,7 @@ HOPWISE_API std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut,
 //   "C:\a"           "D:\a"              => kDifferentRoots      (Win32)
 //   "C:\a"           "C:\a\b:c"          => ".\b:c"              (Win32)
 //   "\\srv\s\a"      "\\SRV\S\b"         => "..\b"               (Win32)
+//   "c:\users\été"  "C:\Users\ÉTÉ\x"    => "x"                  (Win32: UTF-8)
 //   "D:\a"           "C:x"               => kDriveRelative       (Win32)
 template <class P>
 HOPWISE_API std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pcOut,
@@ -194,6 +195,8 @@ HOPWISE_API std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBa
 //   "C:\a"       "c:y"         => "c:\a\y"        (Win32)
 //   "C:\a"       "D:y"         => kDriveRelative  (Win32)
 //   "\\?\UNC"    "\x"          => kNotAbsolute    (Win32: the prefix, no share)
+//   "\\s\h\a"   "//s/h"        => "\\s\h"         (Win32: a share alone)
+//   "\\?\C:\a"  "\\?\C:"       => "\\?\C:"        (Win32)
 template <class P>
 HOPWISE_API std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pcOut,
                                     std::size_t iOutSize) noexcept;

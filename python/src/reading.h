@@ -23,7 +23,9 @@
 //    Win32Bytes as they are.
 //  - ntpath.join, which abspath(join(start, path)) follows, keeps the
 //    start's folders for a drive without a root only when the drives are
-//    spelt alike; the library reads "C:x" against any base on drive C.
+//    spelt alike; the library reads "C:x" against any base on drive C, and
+//    a share alone ("\\srv\share") as that share, as Windows does, where
+//    ntpath.join keeps the start's folders after it: the join gives that.
 //  - Where the running interpreter's ntpath cuts a drive otherwise than the
 //    library (NtRules, decided once at import), the drive is cut by its
 //    rule and the library reads only what follows it.
@@ -769,6 +771,11 @@ struct Win32Reading {
     const std::size_t iStartDrive = nt::DriveLen(tmpStart.sText, tmpCtx.tmpRules);
     const std::string_view sStartDrive = tmpStart.sText.substr(0, iStartDrive);
     if (nt::SameLowered(sPathDrive, sStartDrive)) {
+      // A share alone is that share to the library, as to Windows; the
+      // join keeps the start's folders after it.
+      if (iDrive >= 2 && nt::IsSep(sPath[0]) && nt::IsSep(sPath[1])) {
+        eWay = JoinWay::kKeepHead;
+      }
       return 0;
     }
     eWay = JoinWay::kDropHead;

@@ -34,6 +34,9 @@ NOT_ABSOLUTE, DIFFERENT_ROOTS, DRIVE_RELATIVE, EMPTY_PATH = -5, -6, -7, -8
 # relative path joined to a share such as "\\\\?\\C:" becomes part of
 # another share's name ("\\\\?\\C:x"); hopwise joins it below the share, as
 # it joins any share.
+# ntpath.join keeps the base's folders after a share alone ("\\\\srv\\share"
+# joined to "\\\\srv\\share\\a" is the base); hopwise, like Windows, reads
+# an absolute path as it stands ("bare-share").
 # ntpath compares names after str.lower(); hopwise as Windows does, each
 # UTF-16 unit of the UTF-8 name mapped to Windows' uppercase (the table of
 # src/upcase_table.h), a byte that is not UTF-8 and a character whose
@@ -41,7 +44,7 @@ NOT_ABSOLUTE, DIFFERENT_ROOTS, DRIVE_RELATIVE, EMPTY_PATH = -5, -6, -7, -8
 # makes alike and Windows keeps apart ("\u1e9e" and "\u00df", the Kelvin
 # sign and "k") are counted under "unicode-case".
 DEVIATIONS = {"posix-double-slash": 0, "share-separators": 0, "name-as-drive": 0,
-              "relpath-join": 0, "share-colon": 0, "unicode-case": 0}
+              "relpath-join": 0, "share-colon": 0, "unicode-case": 0, "bare-share": 0}
 
 
 def read_upcase():
@@ -154,6 +157,12 @@ def expected(style, op, path, base):
     drive, rest = ntpath.splitdrive(path)
     if op == "r" and not drive and rest[:1] not in (b"\\", b"/"):
         return NOT_ABSOLUTE, b""
+    if op == "a" and not rest and drive[:2] in (b"\\\\", b"//", b"\\/", b"/\\") \
+            and win_is_absolute(path):
+        joined = ntpath.normpath(ntpath.join(base, path))
+        if joined != ntpath.normpath(path):
+            DEVIATIONS["bare-share"] += 1
+        return 0, ntpath.normpath(path)
     bdrive = ntpath.splitdrive(base)[0]
     if (drive and not rest and drive.lower() != bdrive.lower()
             and ntpath.normcase(drive) == ntpath.normcase(bdrive)):
