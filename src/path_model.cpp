@@ -147,6 +147,33 @@ bool HasRoot(const Head& tmpHead) {
   }
 }
 
+// SameDrive from iAt, where the bytes first differ and one is past ASCII:
+// character by character as Windows compares them, out of the ASCII loop.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+bool SameDrivePast(Text tmpA, Text tmpB, std::size_t iAt) {
+  using R = Rules<P>;
+  while (iAt < tmpA.iLen) {
+    const char cA = R::IsSep(tmpA.pc[iAt]) ? R::kSep : R::Fold(tmpA.pc[iAt]);
+    const char cB = R::IsSep(tmpB.pc[iAt]) ? R::kSep : R::Fold(tmpB.pc[iAt]);
+    if (cA == cB) {
+      ++iAt;
+      continue;
+    }
+    std::size_t iStart = 0;
+    const std::size_t iEnd = ((cA | cB) & 0x80) != 0
+                                 ? unicode::SameUtf8Char(tmpA.pc, tmpB.pc, iAt, tmpA.iLen, iStart)
+                                 : 0;
+    if (iEnd == 0) {
+      return false;
+    }
+    iAt = iEnd;
+  }
+  return true;
+}
+
 // Drives that name the same root.
 template <class P>
 bool SameDrive(Text tmpA, Text tmpB) {
@@ -159,15 +186,7 @@ bool SameDrive(Text tmpA, Text tmpB) {
     const char cB = R::IsSep(tmpB.pc[iTmp]) ? R::kSep : R::Fold(tmpB.pc[iTmp]);
     if (cA != cB) {
       if constexpr (R::kUnicodeNames) {
-        // Past ASCII: the character holding the byte, as Windows compares it.
-        if (((cA | cB) & 0x80) != 0) {
-          std::size_t iStart = 0;
-          const std::size_t iEnd = unicode::SameUtf8Char(tmpA.pc, tmpB.pc, iTmp, tmpA.iLen, iStart);
-          if (iEnd != 0) {
-            iTmp = iEnd - 1;
-            continue;
-          }
-        }
+        return ((cA | cB) & 0x80) != 0 && SameDrivePast<P>(tmpA, tmpB, iTmp);
       }
       return false;
     }
@@ -891,54 +910,72 @@ std::size_t ClimbBack(const char* pcText, std::size_t iEnd, std::size_t iUp) {
   return 0;
 }
 
+// How many bytes from iAt of pcA and pcB, up to iLimit, are the same as
+// ASCII names compare (Win32: letters of either case): eight at a time,
+// Win32's with their ASCII capitals made small by a mask, then one at a
+// time.
+template <class P>
+std::size_t SharedAscii(const char* pcA, const char* pcB, std::size_t iAt, std::size_t iLimit) {
+  using R = Rules<P>;
+  while (iAt + 8 <= iLimit) {
+    std::uint64_t iA = 0;
+    std::uint64_t iB = 0;
+    std::memcpy(&iA, pcA + iAt, 8);
+    std::memcpy(&iB, pcB + iAt, 8);
+    if constexpr (R::kDrives) {
+      iA = R::FoldWord(iA);
+      iB = R::FoldWord(iB);
+    }
+    if (iA != iB) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // The lowest differing bit tells the byte.
+      iAt += static_cast<std::size_t>(__builtin_ctzll(iA ^ iB)) / 8;
+#endif
+      break;
+    }
+    iAt += 8;
+  }
+  while (iAt < iLimit && (pcA[iAt] == pcB[iAt] || R::Fold(pcA[iAt]) == R::Fold(pcB[iAt]))) {
+    ++iAt;
+  }
+  return iAt;
+}
+
+// SharedBytes from iAt, where the bytes first differ and one is past
+// ASCII: the characters holding it compared as Windows compares them, from
+// where they begin, and the words going on after them while they match.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::size_t
+SharedPast(const char* pcA, const char* pcB, std::size_t iAt, std::size_t iLimit) {
+  for (;;) {
+    std::size_t iStart = 0;
+    const std::size_t iEnd = unicode::SameUtf8Char(pcA, pcB, iAt, iLimit, iStart);
+    if (iEnd == 0) {
+      return iStart;
+    }
+    iAt = SharedAscii<P>(pcA, pcB, iEnd, iLimit);
+    if (iAt == iLimit || ((pcA[iAt] | pcB[iAt]) & 0x80) == 0) {
+      return iAt;
+    }
+  }
+}
+
 // How many bytes from the start of pcA and pcB, up to iLimit, are the same
 // as names compare (Win32: letters of either case, past ASCII as Windows
-// compares them): eight at a time, Win32's with their ASCII capitals made
-// small by a mask, then one at a time, and a character past ASCII on its own
-// where the bytes differ. With SameDrive, the one place where Relative
-// compares names.
+// compares them). With SameDrive, the one place where Relative compares
+// names.
 template <class P>
 std::size_t SharedBytes(const char* pcA, const char* pcB, std::size_t iLimit) {
-  using R = Rules<P>;
-  std::size_t iAt = 0;
-  for (;;) {
-    while (iAt + 8 <= iLimit) {
-      std::uint64_t iA = 0;
-      std::uint64_t iB = 0;
-      std::memcpy(&iA, pcA + iAt, 8);
-      std::memcpy(&iB, pcB + iAt, 8);
-      if constexpr (R::kDrives) {
-        iA = R::FoldWord(iA);
-        iB = R::FoldWord(iB);
-      }
-      if (iA != iB) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // The lowest differing bit tells the byte.
-        iAt += static_cast<std::size_t>(__builtin_ctzll(iA ^ iB)) / 8;
-#endif
-        break;
-      }
-      iAt += 8;
+  const std::size_t iAt = SharedAscii<P>(pcA, pcB, 0, iLimit);
+  if constexpr (Rules<P>::kUnicodeNames) {
+    if (iAt < iLimit && ((pcA[iAt] | pcB[iAt]) & 0x80) != 0) {
+      return SharedPast<P>(pcA, pcB, iAt, iLimit);
     }
-    while (iAt < iLimit && (pcA[iAt] == pcB[iAt] || R::Fold(pcA[iAt]) == R::Fold(pcB[iAt]))) {
-      ++iAt;
-    }
-    if constexpr (R::kUnicodeNames) {
-      // A differing byte past ASCII: the characters holding it are
-      // compared as Windows compares them, from where they begin, and the
-      // words go on after them when they match.
-      if (iAt < iLimit && ((pcA[iAt] | pcB[iAt]) & 0x80) != 0) {
-        std::size_t iStart = 0;
-        const std::size_t iEnd = unicode::SameUtf8Char(pcA, pcB, iAt, iLimit, iStart);
-        if (iEnd != 0) {
-          iAt = iEnd;
-          continue;
-        }
-        return iStart;
-      }
-    }
-    return iAt;
   }
+  return iAt;
 }
 
 // WriteRelative for plain texts of one run each, the common case: the
