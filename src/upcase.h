@@ -178,9 +178,12 @@ inline std::size_t SameUtf8Char(const char* pcA, const char* pcB, std::size_t iA
   char32_t cB = 0;
   const std::size_t iLen =
       DecodeUtf8(reinterpret_cast<const unsigned char*>(pcA) + iStart, iLimit - iStart, cA);
-  if (iLen == 0 || iStart + iLen <= iAt ||
-      DecodeUtf8(reinterpret_cast<const unsigned char*>(pcB) + iStart, iLimit - iStart, cB) !=
-          iLen) {
+  if (iLen != 0 && iStart + iLen <= iAt) {
+    iStart = iAt;  // a stray continuation byte: a character of its own
+    return 0;
+  }
+  if (iLen == 0 || DecodeUtf8(reinterpret_cast<const unsigned char*>(pcB) + iStart, iLimit - iStart,
+                              cB) != iLen) {
     return 0;
   }
   // Outside the BMP a character is two surrogates, never mapped.
