@@ -16,6 +16,7 @@
 
 #include "fuzz_support.h"
 #include "hopwise/path.h"
+#include "upcase.h"
 
 namespace {
 
@@ -42,13 +43,6 @@ std::ptrdiff_t Call(const Input& tmpIn, std::string& sOut, Fn fnCall) {
   Check(iSize == 0 || acShort[0] == '\0', "\"\" in a short buffer", tmpIn);
   sOut.assign(acBig.get(), iSize);
   return iLen;
-}
-
-std::string Folded(std::string sText) {
-  for (char& cByte : sText) {
-    cByte = cByte >= 'A' && cByte <= 'Z' ? static_cast<char>(cByte - 'A' + 'a') : cByte;
-  }
-  return sText;
 }
 
 template <class P>
@@ -117,9 +111,8 @@ void Run(const Input& tmpIn) {
   const bool bDriveLike =
       std::is_same_v<P, hopwise::Win32> && sRelative.size() >= 2 && sRelative[1] == ':';
   if (iRelative >= 0 && iAbsolute >= 0 && !bDriveLike && sAbsolute.size() < P::kNormalCapacity) {
-    // Where the path leads: an absolute path stands alone (a bare share,
-    // which Absolute joins to a base on that share as ntpath.join does,
-    // included).
+    // Where the path leads: an absolute path stands alone, a share alone
+    // too.
     std::string sWant = sAbsolute;
     if (hopwise::IsAbsolute<P>(sPath)) {
       sWant = sNormal;
@@ -132,15 +125,16 @@ void Run(const Input& tmpIn) {
       // Win32: names compare without case, and a share's root is written
       // with or without its separator.
       if (bWin32) {
-        sBack = Folded(sBack);
-        sWant = Folded(sWant);
         for (std::string* pcText : {&sBack, &sWant}) {
           if (!pcText->empty() && pcText->back() == '\\') {
             pcText->pop_back();
           }
         }
       }
-      Check(sBack == sWant, "Relative leads back to the path", tmpIn);
+      // Win32 names as Windows compares them, each character decoded on
+      // its own (upcase.h), not by the reading's loops.
+      Check(bWin32 ? hopwise::unicode::CompareUtf8NoCase(sBack, sWant) == 0 : sBack == sWant,
+            "Relative leads back to the path", tmpIn);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "fast.h"
 #include "hopwise/path.h"
 #include "scan.h"
+#include "upcase.h"
 
 namespace hopwise {
 namespace {
@@ -34,6 +35,7 @@ template <>
 struct Rules<Posix> {
   static constexpr char kSep = '/';
   static constexpr bool kDrives = false;
+  static constexpr bool kUnicodeNames = false;
   static bool IsSep(char cByte) { return cByte == '/'; }
   static char Fold(char cByte) { return cByte; }
   // The next separator in [iFrom, iEnd), or iEnd.
@@ -48,6 +50,7 @@ template <>
 struct Rules<Win32> {
   static constexpr char kSep = '\\';
   static constexpr bool kDrives = true;
+  static constexpr bool kUnicodeNames = Win32::kUnicodeNames;
   static bool IsSep(char cByte) { return cByte == '\\' || cByte == '/'; }
   // Windows compares names without regard to ASCII case.
   static char Fold(char cByte) {
@@ -69,6 +72,12 @@ struct Rules<Win32> {
     }
     return iFrom;
   }
+};
+
+// Win32's reading with names compared in ASCII case alone.
+template <>
+struct Rules<Win32Bytes> : Rules<Win32> {
+  static constexpr bool kUnicodeNames = Win32Bytes::kUnicodeNames;
 };
 
 // How a path begins.
@@ -138,6 +147,33 @@ bool HasRoot(const Head& tmpHead) {
   }
 }
 
+// SameDrive from iAt, where the bytes first differ and one is past ASCII:
+// character by character as Windows compares them, out of the ASCII loop.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+bool SameDrivePast(Text tmpA, Text tmpB, std::size_t iAt) {
+  using R = Rules<P>;
+  while (iAt < tmpA.iLen) {
+    const char cA = R::IsSep(tmpA.pc[iAt]) ? R::kSep : R::Fold(tmpA.pc[iAt]);
+    const char cB = R::IsSep(tmpB.pc[iAt]) ? R::kSep : R::Fold(tmpB.pc[iAt]);
+    if (cA == cB) {
+      ++iAt;
+      continue;
+    }
+    std::size_t iStart = 0;
+    const std::size_t iEnd = ((cA | cB) & 0x80) != 0
+                                 ? unicode::SameUtf8Char(tmpA.pc, tmpB.pc, iAt, tmpA.iLen, iStart)
+                                 : 0;
+    if (iEnd == 0) {
+      return false;
+    }
+    iAt = iEnd;
+  }
+  return true;
+}
+
 // Drives that name the same root.
 template <class P>
 bool SameDrive(Text tmpA, Text tmpB) {
@@ -149,6 +185,9 @@ bool SameDrive(Text tmpA, Text tmpB) {
     const char cA = R::IsSep(tmpA.pc[iTmp]) ? R::kSep : R::Fold(tmpA.pc[iTmp]);
     const char cB = R::IsSep(tmpB.pc[iTmp]) ? R::kSep : R::Fold(tmpB.pc[iTmp]);
     if (cA != cB) {
+      if constexpr (R::kUnicodeNames) {
+        return ((cA | cB) & 0x80) != 0 && SameDrivePast<P>(tmpA, tmpB, iTmp);
+      }
       return false;
     }
   }
@@ -773,8 +812,9 @@ std::ptrdiff_t PlanJoined(std::string_view sPath, const Head& tmpPath, std::stri
     tmpPlan.tmpDrive = tmpBaseDrive;
     return 0;
   }
-  if (tmpPath.iDrive > 0 && !SameDrive<P>(tmpPathDrive, tmpBaseDrive)) {
-    // A drive of its own: "D:x" has no root to stand on; a share is one.
+  if (tmpPath.iDrive > 0 && (tmpPath.bUnc || !SameDrive<P>(tmpPathDrive, tmpBaseDrive))) {
+    // A drive of its own: "D:x" has no root to stand on; a share is one,
+    // the base's share too ("\\srv\share" alone is that share).
     tmpPlan = PlanOf<P>(sPath, tmpPath);
     if (tmpPath.bUnc) {
       return tmpPath.bShare ? 0 : kNotAbsolute;
@@ -870,14 +910,13 @@ std::size_t ClimbBack(const char* pcText, std::size_t iEnd, std::size_t iUp) {
   return 0;
 }
 
-// How many bytes from the start of pcA and pcB, up to iLimit, are the same
-// as names compare (Win32: letters of either case): eight at a time, Win32's
-// with their ASCII capitals made small by a mask, then one at a time. The
-// one place where Relative compares names.
+// How many bytes from iAt of pcA and pcB, up to iLimit, are the same as
+// ASCII names compare (Win32: letters of either case): eight at a time,
+// Win32's with their ASCII capitals made small by a mask, then one at a
+// time.
 template <class P>
-std::size_t SharedBytes(const char* pcA, const char* pcB, std::size_t iLimit) {
+std::size_t SharedAscii(const char* pcA, const char* pcB, std::size_t iAt, std::size_t iLimit) {
   using R = Rules<P>;
-  std::size_t iAt = 0;
   while (iAt + 8 <= iLimit) {
     std::uint64_t iA = 0;
     std::uint64_t iB = 0;
@@ -898,6 +937,43 @@ std::size_t SharedBytes(const char* pcA, const char* pcB, std::size_t iLimit) {
   }
   while (iAt < iLimit && (pcA[iAt] == pcB[iAt] || R::Fold(pcA[iAt]) == R::Fold(pcB[iAt]))) {
     ++iAt;
+  }
+  return iAt;
+}
+
+// SharedBytes from iAt, where the bytes first differ and one is past
+// ASCII: the characters holding it compared as Windows compares them, from
+// where they begin, and the words going on after them while they match.
+template <class P>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+std::size_t
+SharedPast(const char* pcA, const char* pcB, std::size_t iAt, std::size_t iLimit) {
+  for (;;) {
+    std::size_t iStart = 0;
+    const std::size_t iEnd = unicode::SameUtf8Char(pcA, pcB, iAt, iLimit, iStart);
+    if (iEnd == 0) {
+      return iStart;
+    }
+    iAt = SharedAscii<P>(pcA, pcB, iEnd, iLimit);
+    if (iAt == iLimit || ((pcA[iAt] | pcB[iAt]) & 0x80) == 0) {
+      return iAt;
+    }
+  }
+}
+
+// How many bytes from the start of pcA and pcB, up to iLimit, are the same
+// as names compare (Win32: letters of either case, past ASCII as Windows
+// compares them). With SameDrive, the one place where Relative compares
+// names.
+template <class P>
+std::size_t SharedBytes(const char* pcA, const char* pcB, std::size_t iLimit) {
+  const std::size_t iAt = SharedAscii<P>(pcA, pcB, 0, iLimit);
+  if constexpr (Rules<P>::kUnicodeNames) {
+    if (iAt < iLimit && ((pcA[iAt] | pcB[iAt]) & 0x80) != 0) {
+      return SharedPast<P>(pcA, pcB, iAt, iLimit);
+    }
   }
   return iAt;
 }
@@ -1442,6 +1518,7 @@ std::ptrdiff_t NormalBaseDir<P>::Absolute(std::string_view sPath, char* pcOut,
   template class NormalBaseDir<P>;
 HOPWISE_INSTANTIATE_NORMAL(Posix)
 HOPWISE_INSTANTIATE_NORMAL(Win32)
+HOPWISE_INSTANTIATE_NORMAL(Win32Bytes)
 #undef HOPWISE_INSTANTIATE_NORMAL
 
 template <class P>
@@ -1454,5 +1531,6 @@ PathRoot SplitRoot(std::string_view sPath) noexcept {
 
 template PathRoot SplitRoot<Posix>(std::string_view) noexcept;
 template PathRoot SplitRoot<Win32>(std::string_view) noexcept;
+template PathRoot SplitRoot<Win32Bytes>(std::string_view) noexcept;
 
 }  // namespace hopwise

@@ -149,6 +149,50 @@ inline int CompareUtf8NoCase(std::string_view sA, std::string_view sB) noexcept 
   return tmpA.Done() ? (tmpB.Done() ? 0 : -1) : 1;
 }
 
+// Where the character holding byte iAt begins: iAt, or up to three
+// continuation bytes before it when a lead byte is there.
+inline std::size_t CharStart(const char* pcText, std::size_t iAt) noexcept {
+  const auto* pc = reinterpret_cast<const unsigned char*>(pcText);
+  std::size_t iStart = iAt;
+  while (iStart > 0 && iAt - iStart < 3 && (pc[iStart] & 0xC0) == 0x80) {
+    --iStart;
+  }
+  return (pc[iStart] & 0xC0) == 0x80 ? iAt : iStart;
+}
+
+// The narrow forms' comparison of the character holding byte iAt, where
+// pcA and pcB first differ (their bytes before iAt alike, up to ASCII
+// case): it begins at the same offset in both, iStart, which is written.
+// Returns where the character ends when both texts hold there well-formed
+// UTF-8 characters of the same length (before iLimit) whose UTF-16 units
+// have the same uppercase; 0 otherwise, where the bytes compare as they
+// are. A character whose uppercase is written with another number of bytes
+// (20 of the BMP's, such as U+2C65 and U+023A) thus compares as written:
+// one offset holds for both texts.
+inline std::size_t SameUtf8Char(const char* pcA, const char* pcB, std::size_t iAt,
+                                std::size_t iLimit, std::size_t& iStart) noexcept {
+  const std::size_t iStartA = CharStart(pcA, iAt);
+  const std::size_t iStartB = CharStart(pcB, iAt);
+  iStart = iStartA < iStartB ? iStartA : iStartB;
+  char32_t cA = 0;
+  char32_t cB = 0;
+  const std::size_t iLen =
+      DecodeUtf8(reinterpret_cast<const unsigned char*>(pcA) + iStart, iLimit - iStart, cA);
+  if (iLen != 0 && iStart + iLen <= iAt) {
+    iStart = iAt;  // a stray continuation byte: a character of its own
+    return 0;
+  }
+  if (iLen == 0 || DecodeUtf8(reinterpret_cast<const unsigned char*>(pcB) + iStart, iLimit - iStart,
+                              cB) != iLen) {
+    return 0;
+  }
+  // Outside the BMP a character is two surrogates, never mapped.
+  const bool bSame =
+      cA == cB || (cA < 0x10000 && cB < 0x10000 &&
+                   UpcaseUnit(static_cast<char16_t>(cA)) == UpcaseUnit(static_cast<char16_t>(cB)));
+  return bSame ? iStart + iLen : 0;
+}
+
 }  // namespace hopwise::unicode
 
 #endif  // HOPWISE_UPCASE_H

@@ -85,6 +85,19 @@ TEST(Cli, ConvertsArgumentsAndStandardInput) {
        "D:\\src\\a/b\n\n",
        ""},
       {{"rel", "-S", "posix", "-b", "/a", "/C:\\x"}, "", 0, "../C:\\x\n", ""},
+      // Win32 names compare as Windows compares them, past ASCII too; a
+      // share alone stands as it is.
+      {{"rel", "-S", "win32", "-b", "c:\\users\\été", "C:\\Users\\ÉTÉ\\x", "C:\\USERS\\ÉTE"},
+       "",
+       0,
+       "x\n..\\ÉTE\n",
+       ""},
+      {{"abs", "-S", "win32", "-b", "\\\\srv\\share\\a\\b", "\\\\srv\\share", "//srv/share",
+        "\\\\?\\UNC\\srv\\share"},
+       "",
+       0,
+       "\\\\srv\\share\n\\\\srv\\share\n\\\\?\\UNC\\srv\\share\n",
+       ""},
       // Standard input: every line converts as the library converts it,
       // the empty line too; a last line without a line break counts.
       {{"rel", "-l", "-b", "/a/b"}, "/a/b/c\n\n/a/x\r\n/z", 0, "c\n../..\n../x\r\n../../z\n", ""},

@@ -50,6 +50,9 @@ struct HOPWISE_API Win32 {
   static constexpr const char* kName = "win32";
   // The longest path of Windows' long-path form, and its terminator.
   static constexpr std::size_t kNormalCapacity = 32768;
+  // The normalised reading (path.h) compares names past ASCII as Windows
+  // does, read as UTF-8; Win32Bytes (path.h) compares ASCII case alone.
+  static constexpr bool kUnicodeNames = true;
 };
 
 // Negative results of the sized conversions; the output then holds "".

@@ -6,7 +6,8 @@
 //   Win32 follows Windows and Python's ntpath: "\" and "/" both separate and
 //   results use "\"; a path's root is a drive ("C:\") or a share
 //   ("\\server\share"); names, drive letters and share names compare
-//   without regard to ASCII case, and results keep the bytes as given.
+//   without regard to case as Windows compares them (below), and results
+//   keep the bytes as given.
 //   "\\?\" and "\\.\" paths are read as ntpath reads them: "\\?\C:" or
 //   "\\.\pipe" is a share like any other ("\\?\UNC\server\share" too).
 //
@@ -40,6 +41,34 @@
 #if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
 
 namespace hopwise {
+
+// Names as Win32 compares them. Two names, drive letters or share names are
+// the same when they match once each UTF-16 code unit is mapped to
+// Windows' uppercase (the ordinal comparison of NTFS and of
+// CompareStringOrdinal(..., TRUE)): no locale, no normalisation form, no
+// full case mapping, and a character outside the Basic Multilingual Plane
+// compares as written. The input is read as UTF-8 for this; a byte that
+// begins no well-formed UTF-8 sequence compares as that byte, and so does a
+// character whose uppercase is written with another number of UTF-8 bytes
+// (20 code units, such as U+2C65 and U+023A).
+//
+//   name                  name                  => the same?
+//   "Users"               "USERS"               => yes
+//   "\xc3\xa9t\xc3\xa9"   "\xc3\x89T\xc3\x89"   => yes  ("été", "ÉTÉ")
+//   "\xcf\x83"            "\xce\xa3"            => yes  ("σ", "Σ")
+//   "\xcf\x82"            "\xce\xa3"            => no   (final "ς" stays)
+//   "\xc3\x9f"            "SS"                  => no   ("ß" stays "ß")
+//   "\xc3\x9f"            "\xe1\xba\x9e"        => no   ("ß", "ẞ": neither maps)
+//   "k"                   "\xe2\x84\xaa"        => no   (the Kelvin sign stays)
+//   "\xe9"                "\xc9"                => no   (not UTF-8: bytes)
+//
+// Win32Bytes is the same reading with names compared in ASCII case alone,
+// every other byte as it is: for callers whose names are not UTF-8, or who
+// must agree with a comparison of that kind (Python's ntpath on bytes
+// before 3.10). It has the normalised reading only (this header).
+struct HOPWISE_API Win32Bytes : Win32 {
+  static constexpr bool kUnicodeNames = false;
+};
 
 // Statuses of the normalised reading, besides kInputTooLong (an input of
 // P::kNormalCapacity bytes or more) and kInputHasNul.
@@ -145,6 +174,7 @@ HOPWISE_API std::ptrdiff_t Normalize(std::string_view sPath, char* pcOut,
 //   "C:\a"           "D:\a"              => kDifferentRoots      (Win32)
 //   "C:\a"           "C:\a\b:c"          => ".\b:c"              (Win32)
 //   "\\srv\s\a"      "\\SRV\S\b"         => "..\b"               (Win32)
+//   "c:\users\été"  "C:\Users\ÉTÉ\x"    => "x"                  (Win32: UTF-8)
 //   "D:\a"           "C:x"               => kDriveRelative       (Win32)
 template <class P>
 HOPWISE_API std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBase, char* pcOut,
@@ -165,6 +195,8 @@ HOPWISE_API std::ptrdiff_t Relative(std::string_view sPath, std::string_view sBa
 //   "C:\a"       "c:y"         => "c:\a\y"        (Win32)
 //   "C:\a"       "D:y"         => kDriveRelative  (Win32)
 //   "\\?\UNC"    "\x"          => kNotAbsolute    (Win32: the prefix, no share)
+//   "\\s\h\a"   "//s/h"        => "\\s\h"         (Win32: a share alone)
+//   "\\?\C:\a"  "\\?\C:"       => "\\?\C:"        (Win32)
 template <class P>
 HOPWISE_API std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pcOut,
                                     std::size_t iOutSize) noexcept;
@@ -218,6 +250,7 @@ class HOPWISE_API NormalBaseDir {
   extern template class NormalBaseDir<P>;
 HOPWISE_DECLARE_NORMAL(Posix)
 HOPWISE_DECLARE_NORMAL(Win32)
+HOPWISE_DECLARE_NORMAL(Win32Bytes)
 #undef HOPWISE_DECLARE_NORMAL
 
 // Bound to the build's profile, in its namespace (see hopwise.h).

@@ -13,12 +13,19 @@
 //    library on a stand-in drive ("C:\" and what follows the drive), so
 //    that only the part after the drive decides.
 //  - ntpath compares names after str.lower(), which folds all of Unicode;
-//    the library folds ASCII. Non-ASCII names are compared lowered (the
-//    caller lowers them beforehand, with the interpreter), and the result
-//    takes its names from the path as given.
+//    the library compares them as Windows does (each UTF-16 unit
+//    uppercased), which leaves some that str.lower() makes alike apart:
+//    "ß" and "ẞ", the Kelvin sign and "k", the Ohm sign and "ω", "ǅ" and
+//    "ǆ". Non-ASCII names are compared lowered (the caller lowers them
+//    beforehand, with the interpreter) by Win32Bytes, which compares bytes
+//    past ASCII as they are, and the result takes its names from the path
+//    as given. Bytes before 3.10, compared with bytes.lower(), go to
+//    Win32Bytes as they are.
 //  - ntpath.join, which abspath(join(start, path)) follows, keeps the
 //    start's folders for a drive without a root only when the drives are
-//    spelt alike; the library reads "C:x" against any base on drive C.
+//    spelt alike; the library reads "C:x" against any base on drive C, and
+//    a share alone ("\\srv\share") as that share, as Windows does, where
+//    ntpath.join keeps the start's folders after it: the join gives that.
 //  - Where the running interpreter's ntpath cuts a drive otherwise than the
 //    library (NtRules, decided once at import), the drive is cut by its
 //    rule and the library reads only what follows it.
@@ -599,13 +606,13 @@ struct Win32Reading {
     sStartRest.append(sStartKey.substr(iStartDrive));
     if (!bLower) {
       return tmpOut.Emit([&sPathRest, &sStartRest](char* pcOut, std::size_t iOutSize) {
-        return hopwise::Relative<Win32>(sPathRest, sStartRest, pcOut, iOutSize);
+        return hopwise::Relative<Win32Bytes>(sPathRest, sStartRest, pcOut, iOutSize);
       });
     }
     Sink tmpFolded;
     const std::ptrdiff_t iLen =
         tmpFolded.Emit([&sPathRest, &sStartRest](char* pcOut, std::size_t iOutSize) {
-          return hopwise::Relative<Win32>(sPathRest, sStartRest, pcOut, iOutSize);
+          return hopwise::Relative<Win32Bytes>(sPathRest, sStartRest, pcOut, iOutSize);
         });
     if (iLen < 0) {
       return iLen;
@@ -764,6 +771,11 @@ struct Win32Reading {
     const std::size_t iStartDrive = nt::DriveLen(tmpStart.sText, tmpCtx.tmpRules);
     const std::string_view sStartDrive = tmpStart.sText.substr(0, iStartDrive);
     if (nt::SameLowered(sPathDrive, sStartDrive)) {
+      // A share alone is that share to the library, as to Windows; the
+      // join keeps the start's folders after it.
+      if (iDrive >= 2 && nt::IsSep(sPath[0]) && nt::IsSep(sPath[1])) {
+        eWay = JoinWay::kKeepHead;
+      }
       return 0;
     }
     eWay = JoinWay::kDropHead;

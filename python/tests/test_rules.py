@@ -35,6 +35,12 @@ RULES = [
     ("win32", "relpath", ("C:\\a\\b", "c:/A"), "b"),
     ("win32", "relpath", ("\\\\srv\\s\\a", "\\\\SRV\\S\\b"), "..\\a"),
     ("win32", "relpath", ("C:\\\u00c4rger\\x", "C:\\\u00e4rger"), "x"),  # Unicode case
+    # str.lower() makes alike what Windows keeps apart: the library's
+    # comparison is not ntpath's there, and ntpath's is followed.
+    ("win32", "relpath", ("C:\\STRA\u1e9eE\\x", "C:\\stra\u00dfe"), "x"),
+    ("win32", "relpath", ("C:\\\u212a\\x", "C:\\k"), "x"),  # the Kelvin sign
+    ("win32", "relpath", ("C:\\\u2126\\x", "C:\\\u03c9"), "x"),  # the Ohm sign
+    ("win32", "relpath", ("C:\\\u03a3\\x", "C:\\\u03c2"), "..\\\u03a3\\x"),  # final sigma
     ("win32", "relpath", ("D:\\x", "C:\\y"), MOUNT),
     ("win32", "relpath", ("C:\\x", "\\\\srv\\s"), MOUNT),
     # Without the Windows API "\x" has no drive, like the current directory.

@@ -16,6 +16,7 @@ import ntpath
 import os
 import posixpath
 import random
+import re
 import subprocess
 import sys
 
@@ -33,8 +34,53 @@ NOT_ABSOLUTE, DIFFERENT_ROOTS, DRIVE_RELATIVE, EMPTY_PATH = -5, -6, -7, -8
 # relative path joined to a share such as "\\\\?\\C:" becomes part of
 # another share's name ("\\\\?\\C:x"); hopwise joins it below the share, as
 # it joins any share.
+# ntpath.join keeps the base's folders after a share alone ("\\\\srv\\share"
+# joined to "\\\\srv\\share\\a" is the base); hopwise, like Windows, reads
+# an absolute path as it stands ("bare-share").
+# ntpath compares names after str.lower(); hopwise as Windows does, each
+# UTF-16 unit of the UTF-8 name mapped to Windows' uppercase (the table of
+# src/upcase_table.h), a byte that is not UTF-8 and a character whose
+# uppercase has another UTF-8 length as written. Names that str.lower()
+# makes alike and Windows keeps apart ("\u1e9e" and "\u00df", the Kelvin
+# sign and "k") are counted under "unicode-case".
 DEVIATIONS = {"posix-double-slash": 0, "share-separators": 0, "name-as-drive": 0,
-              "relpath-join": 0, "share-colon": 0}
+              "relpath-join": 0, "share-colon": 0, "unicode-case": 0, "bare-share": 0}
+
+
+def read_upcase():
+    """Windows' uppercase of every UTF-16 unit, from the generated table."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "src", "upcase_table.h")) as table:
+        text = table.read()
+    bits = int(re.search(r"kUpcaseBlockBits = (\d+)", text).group(1))
+
+    def numbers(name):
+        body = re.search(name + r"(?:\[[^]]*\])+\s*=\s*\{(.*?)\};", text, re.S).group(1)
+        return [int(x, 0) for x in re.findall(r"0x[0-9A-Fa-f]+|\d+", body)]
+    index, deltas = numbers("kUpcaseIndex"), numbers("kUpcaseDelta")
+    block = 1 << bits
+    return [(unit + deltas[index[unit >> bits] * block + (unit & (block - 1))]) & 0xFFFF
+            for unit in range(0x10000)]
+
+
+UPCASE = read_upcase()
+
+
+def windows_same(name_a, name_b):
+    """hopwise's Win32 comparison of two names given as bytes."""
+    chars_a = name_a.decode("utf-8", "surrogateescape")
+    chars_b = name_b.decode("utf-8", "surrogateescape")
+    if len(chars_a) != len(chars_b):
+        return False
+    for char_a, char_b in zip(chars_a, chars_b):
+        code_a, code_b = ord(char_a), ord(char_b)
+        if code_a == code_b:
+            continue
+        if (code_a >= 0x10000 or code_b >= 0x10000 or UPCASE[code_a] != UPCASE[code_b]
+                or len(char_a.encode("utf-8", "surrogateescape"))
+                != len(char_b.encode("utf-8", "surrogateescape"))):
+            return False
+    return True
 
 
 def keep_name(result):
@@ -57,6 +103,15 @@ def win_relpath(path, base):
     joined = b"\\".join([b".."] * (len(names[0]) - shared) + names[1][shared:]) or b"."
     if joined != result:
         DEVIATIONS["relpath-join"] += 1
+    shared_windows = 0
+    for base_name, path_name in zip(*names):
+        if not windows_same(base_name, path_name):
+            break
+        shared_windows += 1
+    if shared_windows != shared:
+        DEVIATIONS["unicode-case"] += 1
+        joined = b"\\".join([b".."] * (len(names[0]) - shared_windows)
+                             + names[1][shared_windows:]) or b"."
     return keep_name(joined)
 
 
@@ -102,6 +157,12 @@ def expected(style, op, path, base):
     drive, rest = ntpath.splitdrive(path)
     if op == "r" and not drive and rest[:1] not in (b"\\", b"/"):
         return NOT_ABSOLUTE, b""
+    if op == "a" and not rest and drive[:2] in (b"\\\\", b"//", b"\\/", b"/\\") \
+            and win_is_absolute(path):
+        joined = ntpath.normpath(ntpath.join(base, path))
+        if joined != ntpath.normpath(path):
+            DEVIATIONS["bare-share"] += 1
+        return 0, ntpath.normpath(path)
     bdrive = ntpath.splitdrive(base)[0]
     if (drive and not rest and drive.lower() != bdrive.lower()
             and ntpath.normcase(drive) == ntpath.normcase(bdrive)):
@@ -127,7 +188,9 @@ def expected(style, op, path, base):
 
 
 NAMES = [b"a", b"b", b"B", b"src", b"Src", b".", b"..", b"", b".git", b"a.b", b"..x", b"x..",
-         b"...", b"a b", b"\xc3\xa9", b"\\", b"C:", b"z"]
+         b"...", b"a b", b"\xc3\xa9", b"\\", b"C:", b"z", b"\xc3\x89", b"\xce\xa3",
+         b"\xcf\x83", b"\xcf\x82", b"\xc3\x9f", b"\xe1\xba\x9e", b"k", b"\xe2\x84\xaa", b"\xe9",
+         b"\xc9", b"\xe2\xb1\xa5", b"\xc8\xba"]
 POSIX_HEADS = [b"", b"/", b"/", b"/", b"//", b"///", b"./", b"../"]
 WIN_HEADS = [b"", b"C:\\", b"c:/", b"C:", b"d:", b"D:\\", b"\\", b"/", b"\\\\srv\\share",
              b"\\\\srv\\share\\", b"//SRV/Share/", b"\\\\srv\\other\\", b"\\\\?\\C:\\",

@@ -51,6 +51,7 @@ const Example kExamples[] = {
     {true, kR, "C:\\a", "D:\\a", hopwise::kDifferentRoots, ""},
     {true, kR, "C:\\a", "C:\\a\\b:c", 5, ".\\b:c"},
     {true, kR, "\\\\srv\\s\\a", "\\\\SRV\\S\\b", 4, "..\\b"},
+    {true, kR, "c:\\users\\été", "C:\\Users\\ÉTÉ\\x", 1, "x"},
     {true, kR, "D:\\a", "C:x", hopwise::kDriveRelative, ""},
     // Absolute
     {false, kA, "/a/b", "../c", 4, "/a/c"},
@@ -63,6 +64,8 @@ const Example kExamples[] = {
     {true, kA, "C:\\a", "c:y", 6, "c:\\a\\y"},
     {true, kA, "C:\\a", "D:y", hopwise::kDriveRelative, ""},
     {true, kA, "\\\\?\\UNC", "\\x", hopwise::kNotAbsolute, ""},
+    {true, kA, "\\\\s\\h\\a", "//s/h", 5, "\\\\s\\h"},
+    {true, kA, "\\\\?\\C:\\a", "\\\\?\\C:", 6, "\\\\?\\C:"},
     // hopwise_c.h
     {false, kR, "/a/b", "/a/c/d", 6, "../c/d"},
     {true, kR, "C:\\a", "D:\\a", HOPWISE_DIFFERENT_ROOTS, ""},

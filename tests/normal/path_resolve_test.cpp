@@ -89,6 +89,15 @@ const Case kCases[] = {
      "..\\\xE4"
      "bcdefgh"},
     {true, kR, "C:\\ABCDEFGH\\IJKLMNOP\\Q", "C:\\abcdefgh\\ijklmnop\\q\\.\\r", "r"},
+    // An absolute path stands as it is, a share alone too, on the base's
+    // share or another, in any spelling.
+    {true, kA, "\\\\srv\\share\\a\\b", "\\\\srv\\share", "\\\\srv\\share"},
+    {true, kA, "\\\\srv\\share\\a\\b", "//srv/share", "\\\\srv\\share"},
+    {true, kA, "\\\\srv\\share\\a\\b", "\\\\SRV\\Share", "\\\\SRV\\Share"},
+    {true, kA, "\\\\srv\\share\\a\\..\\b", "\\\\srv\\share", "\\\\srv\\share"},
+    {true, kA, "C:\\w", "\\\\srv\\share", "\\\\srv\\share"},
+    {true, kA, "\\\\?\\C:\\a\\b", "\\\\?\\C:", "\\\\?\\C:"},
+    {true, kA, "\\\\?\\UNC\\srv\\share\\a", "\\\\?\\UNC\\srv\\share", "\\\\?\\UNC\\srv\\share"},
 };
 
 template <class P>

@@ -135,7 +135,7 @@ enum : unsigned {
   kDevice = 4,
   kPrefixRoot = 8,
   kUncRuns = 16,
-  kBareShare = 32,  // hopwise's own: Absolute of a share alone gives the base
+  kRuleSets = 32,  // every set of the rules above is below it
 };
 const Rule kRules[] = {
     {kFinalSeparator, "final-separator"},
@@ -143,7 +143,6 @@ const Rule kRules[] = {
     {kDevice, "device-name"},
     {kPrefixRoot, "prefix-root"},
     {kUncRuns, "unc-root-runs"},
-    {kBareShare, "bare-share"},
 };
 
 // hopwise's Normalize of the absolute sQuery with the rules of iRules.
@@ -243,11 +242,9 @@ struct Tally {
     }
     unsigned iBase = 0;
     if (bAbsolute && tmpCase.sHopwise != Normalize(tmpCase.sQuery)) {
-      // The join itself differs: where Absolute gives the base back, and
-      // where it reads no share in "\\srv\\share" or "\\?\\".
-      if (tmpCase.sHopwise == Normalize(tmpCase.sBase)) {
-        iBase = kBareShare;
-      } else if (tmpCase.sHopwise == Status(hopwise::kNotAbsolute) && HasPrefix(tmpCase.sQuery)) {
+      // The join itself differs: where it reads no share in
+      // "\\srv\\share" or "\\?\\".
+      if (tmpCase.sHopwise == Status(hopwise::kNotAbsolute) && HasPrefix(tmpCase.sQuery)) {
         iBase = kPrefixRoot;
       } else if (tmpCase.sHopwise == Status(hopwise::kNotAbsolute) && IsUnc(tmpCase.sQuery) &&
                  SkipSeps(tmpCase.sQuery, SkipName(tmpCase.sQuery, 2)) -
@@ -262,7 +259,7 @@ struct Tally {
     // The fewest rules that explain the difference, the first of them in
     // kRules' order among as few.
     for (unsigned iCount = iBase == 0 ? 1 : 0; iCount <= 5; ++iCount) {
-      for (unsigned iRules = 0; iRules < kBareShare; ++iRules) {
+      for (unsigned iRules = 0; iRules < kRuleSets; ++iRules) {
         if (static_cast<unsigned>(__builtin_popcount(iRules)) != iCount ||
             Model(tmpCase.sQuery, iRules | iBase) != tmpCase.sWindows) {
           continue;
