@@ -1,43 +1,13 @@
 #include "text.h"
 
+#include "utf8.h"
+
 namespace hopwise::cli {
 
 std::size_t Utf8Sequence(std::string_view sText, char32_t& cCode) {
-  if (sText.empty()) {
-    return 0;
-  }
-  const auto* pcAt = reinterpret_cast<const unsigned char*>(sText.data());
-  const unsigned c0 = pcAt[0];
-  std::size_t iLen = 0;
-  unsigned iLow = 0x80, iHigh = 0xBF;  // the range of the second byte
-  if (c0 < 0x80) {
-    cCode = c0;
-    return 1;
-  } else if (c0 >= 0xC2 && c0 <= 0xDF) {
-    iLen = 2;
-  } else if (c0 >= 0xE0 && c0 <= 0xEF) {
-    iLen = 3;
-    iLow = c0 == 0xE0 ? 0xA0 : 0x80;
-    iHigh = c0 == 0xED ? 0x9F : 0xBF;
-  } else if (c0 >= 0xF0 && c0 <= 0xF4) {
-    iLen = 4;
-    iLow = c0 == 0xF0 ? 0x90 : 0x80;
-    iHigh = c0 == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (sText.size() < iLen || pcAt[1] < iLow || pcAt[1] > iHigh) {
-    return 0;
-  }
-  char32_t cTmp = c0 & (0x7Fu >> iLen);
-  for (std::size_t i = 1; i < iLen; ++i) {
-    if ((pcAt[i] & 0xC0) != 0x80) {
-      return 0;
-    }
-    cTmp = (cTmp << 6) | (pcAt[i] & 0x3Fu);
-  }
-  cCode = cTmp;
-  return iLen;
+  return sText.empty() ? 0
+                       : unicode::DecodeUtf8(reinterpret_cast<const unsigned char*>(sText.data()),
+                                             sText.size(), cCode);
 }
 
 bool IsUtf8(std::string_view sText) {
