@@ -169,8 +169,11 @@ struct Plan {
   // Of a run not marked plain: from a name that starts at or after this
   // offset on, the run is known plain (past its end when nothing is known).
   std::size_t aiPlainFrom[2] = {~std::size_t{0}, ~std::size_t{0}};
-  // Of a run not marked plain: the names before this offset are known
-  // plain and a single separator apart, so copied whole (0: none known).
+  // Of a run not marked plain: the names from aiPlainAt (a name's start,
+  // past a relative path's leading "..") to aiPlainTo are known plain and a
+  // single separator apart, so copied whole (none when aiPlainTo is not
+  // past aiPlainAt).
+  std::size_t aiPlainAt[2] = {0, 0};
   std::size_t aiPlainTo[2] = {0, 0};
 };
 
@@ -262,6 +265,7 @@ inline bool RunIsPlain(const Plan& tmpPlan, int iRun) {
 inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
   tmpPlan.iPlainRuns = (tmpPlan.iPlainRuns & ~(1U << iRun)) | (bPlain ? 1U << iRun : 0U);
   tmpPlan.aiPlainFrom[iRun] = bPlain ? 0 : tmpPlan.atRuns[iRun].iLen;
+  tmpPlan.aiPlainAt[iRun] = 0;
   tmpPlan.aiPlainTo[iRun] = 0;
 }
 
@@ -270,10 +274,11 @@ inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
 // plain without looking at its bytes again.
 struct Scanned {
   const char* pcText = "";
-  std::size_t iLastDot = 0;      // one past the start of the last "." or ".."
-  std::size_t iLastDoubled = 0;  // the last separator right after another
-  std::size_t iFirstDot = 0;     // the same of the first, where there is a last
-  std::size_t iFirstDoubled = 0;
+  std::size_t iLastDot = 0;       // one past the start of the last "." or ".."
+  std::size_t iLastDoubled = 0;   // the last separator right after another
+  std::size_t iFirstDot = 0;      // the same of the first, where there is a last,
+  std::size_t iFirstDoubled = 0;  // but for the leading ".." before iLeadEnd
+  std::size_t iLeadEnd = 0;
   bool bOtherSep = false;  // Win32: a "/", which is written again as "\"
 };
 
@@ -288,6 +293,7 @@ bool ScanInput(std::string_view sText, Scanned& tmpScan) {
   tmpScan.iLastDoubled = tmpFound.iLastDoubled;
   tmpScan.iFirstDot = tmpFound.iFirstDot;
   tmpScan.iFirstDoubled = tmpFound.iFirstDoubled;
+  tmpScan.iLeadEnd = tmpFound.iLeadEnd;
   if constexpr (Rules<P>::kDrives) {
     // An empty view may have no data at all, which memchr must not see.
     tmpScan.bOtherSep = !sText.empty() && std::memchr(sText.data(), '/', sText.size()) != nullptr;
@@ -359,24 +365,25 @@ std::size_t PlainFromOf(const Scanned& tmpScan, Text tmpRun) {
   return iNoise - iFrom < tmpRun.iLen ? iNoise - iFrom : tmpRun.iLen;
 }
 
-// Up to where a run of a scanned input is plain (Plan::aiPlainTo): its
-// names before the scan's first "." or ".." or separator run, without the
-// separator that ends them. The scan does not see a "." or ".." that
-// begins a run after "C:", nor where a Win32 "/" is.
+// Where a run of a scanned input is plain from its start or iAt on, a
+// name's start (Plan::aiPlainAt): up to before the scan's first "." or
+// ".." (but the leading ones) or separator run, without the separator that
+// ends the names; iAt or less when nothing is. The scan does not see a "."
+// or ".." that begins a run after "C:", nor where a Win32 "/" is.
 template <class P>
-std::size_t PlainToOf(const Scanned& tmpScan, Text tmpRun) {
+std::size_t PlainToOf(const Scanned& tmpScan, Text tmpRun, std::size_t iAt) {
   using R = Rules<P>;
   const auto iFrom = static_cast<std::size_t>(tmpRun.pc - tmpScan.pcText);
-  // Where the first "." or ".." or separator run begins; a separator
-  // doubled at 1 is a share's or a root's, before any run, and then nothing
-  // past it is taken for plain.
-  const std::size_t iDot = tmpScan.iLastDot > 0 ? tmpScan.iFirstDot - 1 : ~std::size_t{0};
+  // A separator doubled at 1 is a share's or a root's, before any run, and
+  // then nothing past it is taken for plain.
+  const std::size_t iDot = tmpScan.iFirstDot > 0 ? tmpScan.iFirstDot - 1 : ~std::size_t{0};
   const std::size_t iRun = tmpScan.iLastDoubled > 0 ? tmpScan.iFirstDoubled - 1 : ~std::size_t{0};
   const std::size_t iFirst = iDot < iRun ? iDot : iRun;
-  if (tmpScan.bOtherSep || tmpRun.iLen == 0 || iFirst <= iFrom || R::IsSep(tmpRun.pc[0])) {
+  if (tmpScan.bOtherSep || iAt >= tmpRun.iLen || iFirst <= iFrom + iAt ||
+      R::IsSep(tmpRun.pc[iAt])) {
     return 0;
   }
-  if (tmpRun.pc[0] == '.') {
+  if (iAt == 0 && tmpRun.pc[0] == '.') {
     const char cNext = tmpRun.iLen > 1 ? tmpRun.pc[1] : R::kSep;
     const char cAfter = tmpRun.iLen > 2 ? tmpRun.pc[2] : R::kSep;
     if (R::IsSep(cNext) || (cNext == '.' && R::IsSep(cAfter))) {
@@ -397,7 +404,12 @@ void MarkRun(Plan& tmpPlan, int iRun, const Scanned& tmpScan) {
   KnowRun(tmpPlan, iRun, IsPlainRunOf<P>(tmpScan, tmpPlan.atRuns[iRun]));
   if (!RunIsPlain(tmpPlan, iRun)) {
     tmpPlan.aiPlainFrom[iRun] = PlainFromOf<P>(tmpScan, tmpPlan.atRuns[iRun]);
-    tmpPlan.aiPlainTo[iRun] = PlainToOf<P>(tmpScan, tmpPlan.atRuns[iRun]);
+    // A relative path's leading "..", which the scan counted.
+    const Text tmpRun = tmpPlan.atRuns[iRun];
+    const std::size_t iAt =
+        tmpRun.pc == tmpScan.pcText && tmpScan.iLeadEnd < tmpRun.iLen ? tmpScan.iLeadEnd : 0;
+    tmpPlan.aiPlainAt[iRun] = iAt;
+    tmpPlan.aiPlainTo[iRun] = PlainToOf<P>(tmpScan, tmpRun, iAt);
   }
 }
 
@@ -740,13 +752,23 @@ WriteDirect(const Plan& tmpPlan, char* pcOut) {
       fnFlush();
       continue;
     }
-    // Its plain names up to aiPlainTo are taken as one span, unread.
-    iSpanTo = tmpPlan.aiPlainTo[iRun];
+    const std::size_t iPlainAt = tmpPlan.aiPlainAt[iRun];
+    const std::size_t iPlainTo = tmpPlan.aiPlainTo[iRun];
     Separators<P> tmpSeps(pc, iLen);
-    std::size_t iAt = iSpanTo;
+    std::size_t iAt = 0;
     while (iAt < iLen) {
       if (R::IsSep(pc[iAt])) {
         ++iAt;
+        continue;
+      }
+      if (iAt == iPlainAt && iPlainTo > iAt) {
+        // Names known plain: one span, unread.
+        if (iSpanTo == iSpanFrom || iSpanTo + 1 != iAt || pc[iSpanTo] != R::kSep) {
+          fnFlush();
+          iSpanFrom = iAt;
+        }
+        iSpanTo = iPlainTo;
+        iAt = iPlainTo;
         continue;
       }
       const std::size_t iEnd = tmpSeps.Next(iAt);
@@ -1141,7 +1163,7 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, BaseNoise& tmpNo
   } else {
     const std::size_t iFrom = PlainFromOf<P>(tmpScan, tmpRun);
     tmpNoise.iFrom = iFrom > 0 ? iFrom : 1;
-    tmpNoise.iTo = PlainToOf<P>(tmpScan, tmpRun);
+    tmpNoise.iTo = PlainToOf<P>(tmpScan, tmpRun, 0);
   }
   return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
