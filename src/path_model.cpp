@@ -208,6 +208,12 @@ struct Plan {
   // Of a run not marked plain: from a name that starts at or after this
   // offset on, the run is known plain (past its end when nothing is known).
   std::size_t aiPlainFrom[2] = {~std::size_t{0}, ~std::size_t{0}};
+  // Of a run not marked plain: the names from aiPlainAt (a name's start,
+  // past a relative path's leading "..") to aiPlainTo are known plain and a
+  // single separator apart, so copied whole (none when aiPlainTo is not
+  // past aiPlainAt).
+  std::size_t aiPlainAt[2] = {0, 0};
+  std::size_t aiPlainTo[2] = {0, 0};
 };
 
 // The components of sPath from iFrom, without the separators at its end:
@@ -298,6 +304,8 @@ inline bool RunIsPlain(const Plan& tmpPlan, int iRun) {
 inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
   tmpPlan.iPlainRuns = (tmpPlan.iPlainRuns & ~(1U << iRun)) | (bPlain ? 1U << iRun : 0U);
   tmpPlan.aiPlainFrom[iRun] = bPlain ? 0 : tmpPlan.atRuns[iRun].iLen;
+  tmpPlan.aiPlainAt[iRun] = 0;
+  tmpPlan.aiPlainTo[iRun] = 0;
 }
 
 // What one walk over a whole input (a path or a base) found that
@@ -305,9 +313,12 @@ inline void KnowRun(Plan& tmpPlan, int iRun, bool bPlain) {
 // plain without looking at its bytes again.
 struct Scanned {
   const char* pcText = "";
-  std::size_t iLastDot = 0;      // one past the start of the last "." or ".."
-  std::size_t iLastDoubled = 0;  // the last separator right after another
-  bool bOtherSep = false;        // Win32: a "/", which is written again as "\"
+  std::size_t iLastDot = 0;       // one past the start of the last "." or ".."
+  std::size_t iLastDoubled = 0;   // the last separator right after another
+  std::size_t iFirstDot = 0;      // the same of the first, where there is a last,
+  std::size_t iFirstDoubled = 0;  // but for the leading ".." before iLeadEnd
+  std::size_t iLeadEnd = 0;
+  bool bOtherSep = false;  // Win32: a "/", which is written again as "\"
 };
 
 // Scans an input that fits the style; false when it holds a NUL byte.
@@ -319,6 +330,9 @@ bool ScanInput(std::string_view sText, Scanned& tmpScan) {
   tmpScan.pcText = sText.data();
   tmpScan.iLastDot = tmpFound.iLastDot;
   tmpScan.iLastDoubled = tmpFound.iLastDoubled;
+  tmpScan.iFirstDot = tmpFound.iFirstDot;
+  tmpScan.iFirstDoubled = tmpFound.iFirstDoubled;
+  tmpScan.iLeadEnd = tmpFound.iLeadEnd;
   if constexpr (Rules<P>::kDrives) {
     // An empty view may have no data at all, which memchr must not see.
     tmpScan.bOtherSep = !sText.empty() && std::memchr(sText.data(), '/', sText.size()) != nullptr;
@@ -359,6 +373,19 @@ inline void KnowBaseRun(Plan& tmpPlan, int iRun, std::size_t iNoise) {
   }
 }
 
+// What CheckBase found of a base's run: plain (iFrom 0), or plain from
+// iFrom on (KnowBaseRun) and up to iTo (Plan::aiPlainTo).
+struct BaseNoise {
+  std::size_t iFrom = 0;
+  std::size_t iTo = 0;
+};
+
+// The same of a plan's run that is the base's.
+inline void KnowBaseRun(Plan& tmpPlan, int iRun, const BaseNoise& tmpNoise) {
+  KnowBaseRun(tmpPlan, iRun, tmpNoise.iFrom);
+  tmpPlan.aiPlainTo[iRun] = tmpNoise.iTo;
+}
+
 // Where a run of a scanned input is plain from (Plan::aiPlainFrom): past
 // its last "." or ".." and its last separator run. A name that begins
 // there is no "." or "..": the scan found every one that follows a
@@ -377,12 +404,51 @@ std::size_t PlainFromOf(const Scanned& tmpScan, Text tmpRun) {
   return iNoise - iFrom < tmpRun.iLen ? iNoise - iFrom : tmpRun.iLen;
 }
 
-// What a scan tells of a plan's run: plain, or plain from where.
+// Where a run of a scanned input is plain from its start or iAt on, a
+// name's start (Plan::aiPlainAt): up to before the scan's first "." or
+// ".." (but the leading ones) or separator run, without the separator that
+// ends the names; iAt or less when nothing is. The scan does not see a "."
+// or ".." that begins a run after "C:", nor where a Win32 "/" is.
+template <class P>
+std::size_t PlainToOf(const Scanned& tmpScan, Text tmpRun, std::size_t iAt) {
+  using R = Rules<P>;
+  const auto iFrom = static_cast<std::size_t>(tmpRun.pc - tmpScan.pcText);
+  // A separator doubled at 1 is a share's or a root's, before any run, and
+  // then nothing past it is taken for plain.
+  const std::size_t iDot = tmpScan.iFirstDot > 0 ? tmpScan.iFirstDot - 1 : ~std::size_t{0};
+  const std::size_t iRun = tmpScan.iLastDoubled > 0 ? tmpScan.iFirstDoubled - 1 : ~std::size_t{0};
+  const std::size_t iFirst = iDot < iRun ? iDot : iRun;
+  if (tmpScan.bOtherSep || iAt >= tmpRun.iLen || iFirst <= iFrom + iAt ||
+      R::IsSep(tmpRun.pc[iAt])) {
+    return 0;
+  }
+  if (iAt == 0 && tmpRun.pc[0] == '.') {
+    const char cNext = tmpRun.iLen > 1 ? tmpRun.pc[1] : R::kSep;
+    const char cAfter = tmpRun.iLen > 2 ? tmpRun.pc[2] : R::kSep;
+    if (R::IsSep(cNext) || (cNext == '.' && R::IsSep(cAfter))) {
+      return 0;
+    }
+  }
+  std::size_t iTo = iFirst - iFrom < tmpRun.iLen ? iFirst - iFrom : tmpRun.iLen;
+  if (R::IsSep(tmpRun.pc[iTo - 1])) {
+    --iTo;
+  }
+  return iTo;
+}
+
+// What a scan tells of a plan's run: plain, or plain from where and up
+// to where.
 template <class P>
 void MarkRun(Plan& tmpPlan, int iRun, const Scanned& tmpScan) {
   KnowRun(tmpPlan, iRun, IsPlainRunOf<P>(tmpScan, tmpPlan.atRuns[iRun]));
   if (!RunIsPlain(tmpPlan, iRun)) {
     tmpPlan.aiPlainFrom[iRun] = PlainFromOf<P>(tmpScan, tmpPlan.atRuns[iRun]);
+    // A relative path's leading "..", which the scan counted.
+    const Text tmpRun = tmpPlan.atRuns[iRun];
+    const std::size_t iAt =
+        tmpRun.pc == tmpScan.pcText && tmpScan.iLeadEnd < tmpRun.iLen ? tmpScan.iLeadEnd : 0;
+    tmpPlan.aiPlainAt[iRun] = iAt;
+    tmpPlan.aiPlainTo[iRun] = PlainToOf<P>(tmpScan, tmpRun, iAt);
   }
 }
 
@@ -725,11 +791,23 @@ WriteDirect(const Plan& tmpPlan, char* pcOut) {
       fnFlush();
       continue;
     }
+    const std::size_t iPlainAt = tmpPlan.aiPlainAt[iRun];
+    const std::size_t iPlainTo = tmpPlan.aiPlainTo[iRun];
     Separators<P> tmpSeps(pc, iLen);
     std::size_t iAt = 0;
     while (iAt < iLen) {
       if (R::IsSep(pc[iAt])) {
         ++iAt;
+        continue;
+      }
+      if (iAt == iPlainAt && iPlainTo > iAt) {
+        // Names known plain: one span, unread.
+        if (iSpanTo == iSpanFrom || iSpanTo + 1 != iAt || pc[iSpanTo] != R::kSep) {
+          fnFlush();
+          iSpanFrom = iAt;
+        }
+        iSpanTo = iPlainTo;
+        iAt = iPlainTo;
         continue;
       }
       const std::size_t iEnd = tmpSeps.Next(iAt);
@@ -1142,11 +1220,11 @@ std::ptrdiff_t CheckPath(std::string_view sPath, bool bRelative, Scanned& tmpSca
   return ScanInput<P>(sPath, tmpScan) ? 0 : kInputHasNul;
 }
 
-// The base's run is told by iNoise: 0 when it is plain, else where in it
-// it is plain from (PlainFromOf, 1 at least).
+// The base's run is told by tmpNoise: iFrom 0 when it is plain, else where
+// in it it is plain from (PlainFromOf, 1 at least) and up to (PlainToOf).
 template <class P>
-std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, std::size_t& iNoise) {
-  iNoise = ~std::size_t{0};
+std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, BaseNoise& tmpNoise) {
+  tmpNoise.iFrom = ~std::size_t{0};
   if (sBase.size() >= P::kNormalCapacity) {
     return kInputTooLong;
   }
@@ -1157,10 +1235,11 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, std::size_t& iNo
   tmpBase = ReadHead<P>(sBase);
   const Text tmpRun = RunFrom<P>(sBase, tmpBase.iRest);
   if (IsPlainRunOf<P>(tmpScan, tmpRun)) {
-    iNoise = 0;
+    tmpNoise.iFrom = 0;
   } else {
     const std::size_t iFrom = PlainFromOf<P>(tmpScan, tmpRun);
-    iNoise = iFrom > 0 ? iFrom : 1;
+    tmpNoise.iFrom = iFrom > 0 ? iFrom : 1;
+    tmpNoise.iTo = PlainToOf<P>(tmpScan, tmpRun, 0);
   }
   return HasRoot<P>(tmpBase) ? 0 : kNotAbsolute;
 }
@@ -1169,7 +1248,7 @@ std::ptrdiff_t CheckBase(std::string_view sBase, Head& tmpBase, std::size_t& iNo
 // root; "\x" and "D:x" on the base's drive are joined to the base.
 template <class P>
 std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
-                                std::size_t iBaseNoise, Plan& tmpPlan) {
+                                const BaseNoise& tmpNoise, Plan& tmpPlan) {
   const Head tmpPath = ReadHead<P>(sPath);
   if (HasRoot<P>(tmpPath)) {
     tmpPlan = PlanOf<P>(sPath, tmpPath);
@@ -1178,24 +1257,24 @@ std::ptrdiff_t PlanRelativePath(std::string_view sPath, std::string_view sBase, 
   if (tmpPath.iDrive == 0 && !tmpPath.bRoot) {
     return kNotAbsolute;
   }
-  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, iBaseNoise, tmpPlan);
+  return PlanJoined<P>(sPath, tmpPath, sBase, tmpBase, tmpNoise.iFrom, tmpPlan);
 }
 
 template <class P>
 std::ptrdiff_t RelativeChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, std::size_t iBaseNoise, Scanned tmpScan,
+                               const Head& tmpBaseHead, const BaseNoise& tmpNoise, Scanned tmpScan,
                                char* pcOut, std::size_t iOutSize) {
   // The path may be a copy of the one scanned.
   tmpScan.pcText = sPath.data();
   Plan tmpPathPlan;
   const std::ptrdiff_t iPlanned =
-      PlanRelativePath<P>(sPath, sBase, tmpBaseHead, iBaseNoise, tmpPathPlan);
+      PlanRelativePath<P>(sPath, sBase, tmpBaseHead, tmpNoise, tmpPathPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
   }
   MarkPathRun<P>(tmpPathPlan, tmpScan);
   Plan tmpBasePlan = PlanOf<P>(sBase, tmpBaseHead);
-  KnowBaseRun(tmpBasePlan, 0, iBaseNoise);
+  KnowBaseRun(tmpBasePlan, 0, tmpNoise);
   if (!SameDrive<P>(tmpPathPlan.tmpDrive, tmpBasePlan.tmpDrive)) {
     return Reject(pcOut, iOutSize, kDifferentRoots);
   }
@@ -1253,15 +1332,18 @@ bool JoinParents(Text tmpDrive, bool bRoot, Text tmpBase, Text tmpPath, const Sc
 
 template <class P>
 std::ptrdiff_t AbsoluteChecked(std::string_view sPath, std::string_view sBase,
-                               const Head& tmpBaseHead, std::size_t iBaseNoise, Scanned tmpScan,
+                               const Head& tmpBaseHead, const BaseNoise& tmpNoise, Scanned tmpScan,
                                char* pcOut, std::size_t iOutSize) {
   // The path may be a copy of the one scanned.
   tmpScan.pcText = sPath.data();
   Plan tmpPlan;
   const std::ptrdiff_t iPlanned =
-      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, iBaseNoise, tmpPlan);
+      PlanJoined<P>(sPath, ReadHead<P>(sPath), sBase, tmpBaseHead, tmpNoise.iFrom, tmpPlan);
   if (iPlanned != 0) {
     return Reject(pcOut, iOutSize, iPlanned);
+  }
+  if (tmpPlan.iRuns == 2 && !RunIsPlain(tmpPlan, 0)) {
+    tmpPlan.aiPlainTo[0] = tmpNoise.iTo;  // the base's run
   }
   MarkPathRun<P>(tmpPlan, tmpScan);
   std::ptrdiff_t iJoined = 0;
@@ -1313,10 +1395,10 @@ bool PlainAbsolute(std::string_view sPath, const Scanned& tmpScan, std::string_v
 // that share bytes with the output.
 template <class P, bool bRelative>
 std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, const Head& tmpBase,
-                       std::size_t iBaseNoise, const Scanned& tmpScan, char* pcOut,
+                       const BaseNoise& tmpNoise, const Scanned& tmpScan, char* pcOut,
                        std::size_t iOutSize) {
   std::ptrdiff_t iPlain = 0;
-  if (iBaseNoise == 0 &&
+  if (tmpNoise.iFrom == 0 &&
       (bRelative ? PlainRelative<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain)
                  : PlainAbsolute<P>(sPath, tmpScan, sBase, tmpBase, pcOut, iOutSize, iPlain))) {
     return iPlain;
@@ -1324,8 +1406,8 @@ std::ptrdiff_t Convert(std::string_view sPath, std::string_view sBase, const Hea
   return Guarded<P>(
       sPath, sBase, pcOut, iOutSize, [&](std::string_view sIn, std::string_view sFrom) {
         return bRelative
-                   ? RelativeChecked<P>(sIn, sFrom, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize)
-                   : AbsoluteChecked<P>(sIn, sFrom, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize);
+                   ? RelativeChecked<P>(sIn, sFrom, tmpBase, tmpNoise, tmpScan, pcOut, iOutSize)
+                   : AbsoluteChecked<P>(sIn, sFrom, tmpBase, tmpNoise, tmpScan, pcOut, iOutSize);
       });
 }
 
@@ -1335,15 +1417,15 @@ std::ptrdiff_t ConvertOnBase(std::string_view sPath, std::string_view sBase, cha
                              std::size_t iOutSize) {
   Head tmpBase;
   Scanned tmpScan;
-  std::size_t iBaseNoise = 0;
-  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, iBaseNoise);
+  BaseNoise tmpNoise;
+  std::ptrdiff_t iCheck = CheckBase<P>(sBase, tmpBase, tmpNoise);
   if (iCheck == 0) {
     iCheck = CheckPath<P>(sPath, bRelative, tmpScan);
   }
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Convert<P, bRelative>(sPath, sBase, tmpBase, iBaseNoise, tmpScan, pcOut, iOutSize);
+  return Convert<P, bRelative>(sPath, sBase, tmpBase, tmpNoise, tmpScan, pcOut, iOutSize);
 }
 
 // The same against a prepared base: normalised, so plain, with the status
@@ -1357,7 +1439,7 @@ std::ptrdiff_t ConvertOnPrepared(std::string_view sPath, std::ptrdiff_t iStatus,
   if (iCheck != 0) {
     return Reject(pcOut, iOutSize, iCheck);
   }
-  return Convert<P, bRelative>(sPath, sBase, tmpBase, 0, tmpScan, pcOut, iOutSize);
+  return Convert<P, bRelative>(sPath, sBase, tmpBase, BaseNoise{}, tmpScan, pcOut, iOutSize);
 }
 
 // The head of a prepared base, kept as the bytes of its drive and root: a
@@ -1474,14 +1556,14 @@ std::ptrdiff_t Absolute(std::string_view sPath, std::string_view sBase, char* pc
 template <class P>
 NormalBaseDir<P>::NormalBaseDir(std::string_view sBase) noexcept {
   Head tmpHead;
-  std::size_t iNoise = 0;
-  iStatus = CheckBase<P>(sBase, tmpHead, iNoise);
+  BaseNoise tmpNoise;
+  iStatus = CheckBase<P>(sBase, tmpHead, tmpNoise);
   if (iStatus != 0) {
     acBase[0] = '\0';
     return;
   }
   Plan tmpPlan = PlanOf<P>(sBase, tmpHead);
-  KnowBaseRun(tmpPlan, 0, iNoise);
+  KnowBaseRun(tmpPlan, 0, tmpNoise);
   iLen = static_cast<std::size_t>(WritePlan<P>(tmpPlan, acBase, sizeof acBase));
   iDrive = tmpHead.iDrive;
   iRoot = iDrive + (tmpHead.bRoot ? 1 : 0);

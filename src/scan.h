@@ -264,14 +264,26 @@ struct Unresolved {
   std::size_t iEnd;
   std::size_t iLastDot;      // one past the start of the last "." or "..", or 0
   std::size_t iLastDoubled;  // the last separator right after another, or 0
+  // The same of the first, set only where the last is, but for the ".."
+  // that begin the text, which end at iLeadEnd (where the name after them
+  // starts); what comes between iLeadEnd and both is names a single
+  // separator apart.
+  std::size_t iFirstDot;
+  std::size_t iFirstDoubled;
+  std::size_t iLeadEnd;
 };
 template <class B>
 HOPWISE_SCAN Unresolved FindUnresolved(const Text<B>& tmpText, char cSep) {
-  Unresolved tmpOut{0, 0, 0};
+  Unresolved tmpOut{0, 0, 0, 0, 0, 0};
   auto fnDot = [&](std::size_t iStart) {
     const char cNext = tmpText.At(iStart + 1);
     const char cAfter = cNext == '.' ? tmpText.At(iStart + 2) : 'a';
     if (cNext == cSep || cNext == '\0' || cAfter == cSep || cAfter == '\0') {
+      if (cNext == '.' && iStart == tmpOut.iLeadEnd) {
+        tmpOut.iLeadEnd = iStart + 3;
+      } else if (tmpOut.iFirstDot == 0) {
+        tmpOut.iFirstDot = iStart + 1;
+      }
       tmpOut.iLastDot = iStart + 1;
     }
   };
@@ -285,6 +297,9 @@ HOPWISE_SCAN Unresolved FindUnresolved(const Text<B>& tmpText, char cSep) {
                     fnDot(tmpStep.iPos + iByte);
                   }
                   if (const auto tmpDoubled = tmpStep.Doubled()) {
+                    if (tmpOut.iLastDoubled == 0) {
+                      tmpOut.iFirstDoubled = tmpStep.iPos + tmpDoubled.Lowest();
+                    }
                     tmpOut.iLastDoubled = tmpStep.iPos + tmpDoubled.Highest();
                   }
                 }).iEnd;

@@ -77,6 +77,28 @@ const Case kCases[] = {
     {false, kR, "/a/b/c", "/a/b/c/d/../../x/./y", "../x/y"},
     {false, kA, "/a/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb/c",
      "../../../..", "/"},
+    // A plain front copied whole before the first noise: ".." taking back
+    // its last name, or all of it, across blocks; names such as ".x" and
+    // "..." in it; the noise a separator run, a "." or a ".." at its end.
+    {false, kN, "", "/.x/.../aaaaaaaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbb/../c",
+     "/.x/.../aaaaaaaaaaaaaaaaaaaa/c"},
+    {false, kN, "", "/aaaaaaaaaaaaaaaaaaaa/b/../../../..//c", "/c"},
+    {false, kN, "", "x/yyyyyyyyyyyyyyyyyyyyyyyyy//z/.", "x/yyyyyyyyyyyyyyyyyyyyyyyyy/z"},
+    {false, kN, "", "x/y/z/..", "x/y"},
+    {true, kN, "", "\\\\srv\\share\\aaaaaaaaaaaaaaaaaaaa\\b\\..\\c",
+     "\\\\srv\\share\\aaaaaaaaaaaaaaaaaaaa\\c"},
+    {true, kN, "", "C:\\a:b\\c\\..\\..\\d", "C:\\d"},
+    {false, kN, "", "../../aaaaaaaaaaaaaaaaaaaa/b/./c", "../../aaaaaaaaaaaaaaaaaaaa/b/c"},
+    {false, kN, "", "../aaaaaaaaaaaaaaaaaaaa/../..", "../.."},
+    {false, kN, "", "../..//a/../b", "../../b"},
+    {false, kA, "/a/b/c", "../../xxxxxxxxxxxxxxxxxxxx/yyyy/../z", "/a/xxxxxxxxxxxxxxxxxxxx/z"},
+    {true, kA, "C:\\a\\b", "..\\..\\..\\x\\y\\.\\z", "C:\\x\\y\\z"},
+    {false, kA, "/aaaaaaaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbb/c/../d", "e",
+     "/aaaaaaaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbb/d/e"},
+    {false, kA, "/a/bbbbbbbbbbbbbbbbbbbbbbbbb//c", "../..", "/a"},
+    {false, kR, "/aaaaaaaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbb/c/./d",
+     "/aaaaaaaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbb/x//y/..", "../../x"},
+    {true, kR, "C:\\aaaaaaaaaaaaaaaaaaaa\\b\\..\\c", "c:\\AAAAAAAAAAAAAAAAAAAA\\c\\d", "d"},
     // Win32 names compare without regard to ASCII case, whole words at a
     // time; other bytes as they are.
     {true, kR, "C:\\Users\\SomeoneLong\\Projects\\x", "c:\\users\\someonelong\\projects\\.\\y",
