@@ -76,6 +76,7 @@ struct Item {
   PyObject* poHeld = nullptr;
   std::string_view sText;
   bool bStr = false;
+  bool bAscii = false;             // an ASCII str, read in place
   std::string* psLower = nullptr;  // rare: kept apart, so that items stay small
 
   Text AsText() const { return {sText, psLower}; }
@@ -122,11 +123,13 @@ bool ReadPath(PyObject* poArg, Item& tmpItem) {
     return true;
   }
   tmpItem.bStr = true;
+  tmpItem.bAscii = false;
   if (!StrReady(poPath)) {
     Py_DECREF(poPath);
     return false;
   }
   if (StrIsAscii(poPath)) {
+    tmpItem.bAscii = true;
     tmpItem.poHeld = poPath;
     tmpItem.sText = {static_cast<const char*>(StrData(poPath)),
                      static_cast<std::size_t>(PyUnicode_GET_LENGTH(poPath))};
@@ -176,13 +179,14 @@ bool LowerFs(std::string_view sIn, std::string& sOut) {
 }
 
 // A result in the type of the argument: bytes, or str decoded as
-// os.fsdecode does.
-PyObject* MakePath(std::string_view sBytes, bool bStr) {
+// os.fsdecode does. bAscii: known ASCII, as a result made only of ASCII
+// inputs is (it takes its bytes from them, and ASCII separators and dots).
+PyObject* MakePath(std::string_view sBytes, bool bStr, bool bAscii = false) {
   const auto iLen = static_cast<Py_ssize_t>(sBytes.size());
   if (!bStr) {
     return PyBytes_FromStringAndSize(sBytes.data(), iLen);
   }
-  if (hp::IsAscii(sBytes)) {
+  if (bAscii || hp::IsAscii(sBytes)) {
     PyObject* poStr = PyUnicode_New(iLen, 127);
     if (poStr != nullptr) {
       std::memcpy(StrData(poStr), sBytes.data(), sBytes.size());
@@ -361,6 +365,7 @@ struct StartArg {
     bGiven = poStart != Py_None && poStart != nullptr;
     if (!bGiven) {
       tmpItem.sText = eOp == Op::kRel ? "." : "";
+      tmpItem.bAscii = true;
       return;
     }
     if (!ReadPath(poStart, tmpItem) || (NeedsLower<P, eOp>(tmpItem) && !Lowered(tmpItem))) {
@@ -490,13 +495,21 @@ std::ptrdiff_t ConvertOne(Start<P>* pStart, const Item& tmpItem, Context& tmpCtx
   }
 }
 
+// Whether a result is made of ASCII inputs only: the path, the start, and
+// the current directory where it was read.
+bool AsciiInputs(const Item& tmpPath, const Item* pStart, const Context& tmpCtx) {
+  return tmpPath.bAscii && (pStart == nullptr || pStart->sText.empty() || pStart->bAscii) &&
+         (!tmpCtx.bHasCwd || hp::IsAscii(tmpCtx.sCwd));
+}
+
 // The status as an exception, or the result.
-PyObject* Result(std::ptrdiff_t iStatus, const Context& tmpCtx, const Sink& tmpOut, bool bStr) {
+PyObject* Result(std::ptrdiff_t iStatus, const Context& tmpCtx, const Sink& tmpOut, bool bStr,
+                 bool bAscii) {
   if (iStatus < 0) {
     RaiseStatus(iStatus, tmpCtx, bStr, std::string());
     return nullptr;
   }
-  return MakePath(tmpOut.View(), bStr);
+  return MakePath(tmpOut.View(), bStr, bAscii);
 }
 
 template <class P, Op eOp>
@@ -566,7 +579,8 @@ PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject
   } catch (const std::exception&) {
     iStatus = hp::kInternal;
   }
-  return Result(iStatus, tmpCtx, tmpOut, tmpPath.bStr);
+  return Result(iStatus, tmpCtx, tmpOut, tmpPath.bStr,
+                AsciiInputs(tmpPath, eOp == Op::kNorm ? nullptr : &tmpStart.tmpItem, tmpCtx));
 }
 
 // How often a batch without the lock looks at the clock, and how long it
@@ -697,10 +711,14 @@ PyObject* Many(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* 
       Py_CLEAR(poList);
     } else {
       std::size_t iFrom = 0;
+      const bool bAsciiRest = (eOp == Op::kNorm || tmpStart.tmpItem.bAscii) &&
+                              (!tmpCtx.bHasCwd || hp::IsAscii(tmpCtx.sCwd));
+      const char* pcAll = tmpOut.Data();
       for (Py_ssize_t iAt = 0; iAt < iRead; ++iAt) {
+        const Item& tmpItem = aItems[static_cast<std::size_t>(iAt)];
         const std::size_t iEnd = aEnds[static_cast<std::size_t>(iAt)];
-        PyObject* poResult = MakePath(tmpOut.View().substr(iFrom, iEnd - iFrom),
-                                      aItems[static_cast<std::size_t>(iAt)].bStr);
+        PyObject* poResult = MakePath(std::string_view(pcAll + iFrom, iEnd - iFrom), tmpItem.bStr,
+                                      bAsciiRest && tmpItem.bAscii);
         if (poResult == nullptr) {
           Py_CLEAR(poList);
           break;

@@ -35,6 +35,7 @@
 #define HOPWISE_PYTHON_READING_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -72,36 +73,42 @@ struct NtRules {
 struct Context {
   NtRules tmpRules;
   bool bStr = false;  // the path is a str: ntpath.join lowers its drive with str.lower()
-  // The directory's bytes, as os.getcwdb() gives them.
+  // The directory's bytes, as os.getcwdb() gives them: in acCwd, or in
+  // sCwdLong when longer, read straight there (no copy, no allocation for
+  // the usual length).
   bool bHasCwd = false;
-  std::string sCwd;
+  std::string_view sCwd;
   int iCwdErrno = 0;
   std::string sCwdLower;  // str.lower() of it, when the caller gave it
   bool bHasCwdLower = false;
   std::string sPathMount;  // with kOtherMount: the drives ntpath names
   std::string sStartMount;
 
+  Context() = default;
+  Context(const Context&) = delete;  // sCwd may view acCwd
+  Context& operator=(const Context&) = delete;
+
   // false with iCwdErrno set when it cannot be read.
   bool Cwd() {
     if (bHasCwd) {
       return true;
     }
-    char acDir[512];
 #ifdef _WIN32
     constexpr HopwiseStyle eHost = HOPWISE_WIN32;
 #else
     constexpr HopwiseStyle eHost = HOPWISE_POSIX;
 #endif
     errno = 0;
-    std::ptrdiff_t iLen = HopwiseGetCurrentDir(eHost, acDir, sizeof acDir);
-    if (iLen >= static_cast<std::ptrdiff_t>(sizeof acDir)) {
-      sCwd.resize(static_cast<std::size_t>(iLen) + 1);
-      iLen = HopwiseGetCurrentDir(eHost, sCwd.data(), sCwd.size());
+    std::ptrdiff_t iLen = HopwiseGetCurrentDir(eHost, acCwd, sizeof acCwd);
+    if (iLen >= static_cast<std::ptrdiff_t>(sizeof acCwd)) {
+      sCwdLong.resize(static_cast<std::size_t>(iLen) + 1);
+      iLen = HopwiseGetCurrentDir(eHost, sCwdLong.data(), sCwdLong.size());
       if (iLen >= 0) {
-        sCwd.resize(std::strlen(sCwd.c_str()));
+        sCwdLong.resize(std::strlen(sCwdLong.c_str()));
+        sCwd = sCwdLong;
       }
     } else if (iLen >= 0) {
-      sCwd.assign(acDir, static_cast<std::size_t>(iLen));
+      sCwd = std::string_view(acCwd, static_cast<std::size_t>(iLen));
     }
     if (iLen < 0) {
       iCwdErrno = errno != 0 ? errno : ENOENT;
@@ -110,6 +117,10 @@ struct Context {
     bHasCwd = true;
     return true;
   }
+
+ private:
+  char acCwd[512];
+  std::string sCwdLong;
 };
 
 // A path as given, and str.lower() of it where a comparison needs it.
@@ -119,11 +130,18 @@ struct Text {
 };
 
 inline bool IsAscii(std::string_view sBytes) {
-  unsigned char cAll = 0;
-  for (const char cByte : sBytes) {
-    cAll = static_cast<unsigned char>(cAll | static_cast<unsigned char>(cByte));
+  // Eight bytes at a time, then the rest.
+  std::uint64_t iAll = 0;
+  std::size_t iAt = 0;
+  for (; iAt + 8 <= sBytes.size(); iAt += 8) {
+    std::uint64_t iWord;
+    std::memcpy(&iWord, sBytes.data() + iAt, sizeof iWord);
+    iAll |= iWord;
   }
-  return cAll < 0x80;
+  for (; iAt < sBytes.size(); ++iAt) {
+    iAll |= static_cast<unsigned char>(sBytes[iAt]);
+  }
+  return (iAll & 0x8080808080808080ULL) == 0;
 }
 
 template <class P>
