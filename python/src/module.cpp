@@ -590,6 +590,17 @@ PyObject* Single(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject
 constexpr std::size_t kClockEvery = 64;
 constexpr auto kSignalEvery = std::chrono::milliseconds(45);
 
+// A batch's items lie apart in memory, and each pass over them (reading,
+// converting) waits for each one's memory in turn unless asked for ahead.
+constexpr Py_ssize_t kAhead = 8;
+inline void Prefetch(const void* pAt) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(pAt);
+#else
+  (void)pAt;
+#endif
+}
+
 // relpath_many, abspath_many and normpath_many: the loop of single calls,
 // converted without the interpreter lock.
 template <class P, Op eOp>
@@ -626,6 +637,9 @@ PyObject* Many(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* 
     bool bNeedCwd = MayNeedCwd<P>(tmpStart.tmpItem.sText);
     for (; iRead < iCount; ++iRead) {
       Item& tmpItem = aItems[static_cast<std::size_t>(iRead)];
+      if (iRead + kAhead < iCount) {
+        Prefetch(PyTuple_GET_ITEM(poItems, iRead + kAhead));
+      }
       try {
         if (!ReadItem<P, eOp>(PyTuple_GET_ITEM(poItems, iRead), tmpStart, iRead, tmpItem)) {
           break;
@@ -676,6 +690,9 @@ PyObject* Many(PyObject*, PyObject* const* apoArgs, Py_ssize_t iArgs, PyObject* 
       }
       auto tmpLast = std::chrono::steady_clock::now();
       for (Py_ssize_t iAt = 0; iAt < iRead; ++iAt) {
+        if (iAt + kAhead < iRead) {
+          Prefetch(aItems[static_cast<std::size_t>(iAt + kAhead)].sText.data());
+        }
         iStatus = ConvertOne<P, eOp>(pStart, aItems[static_cast<std::size_t>(iAt)], tmpCtx, tmpOut);
         if (iStatus < 0) {
           iFailed = iAt;
