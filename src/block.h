@@ -378,22 +378,14 @@ class BlockSse2 {
     return BlockSse2(_mm_load_si128(reinterpret_cast<const __m128i*>(pcBytes)));
   }
   // Bytes iShift to 15 of tmpLow, then the first iShift of tmpHigh; iShift
-  // < 16. SSE2 shifts bytes by a constant only, so the 64-bit halves are
-  // shifted by bits: each half of the result is the low half of one pair
-  // of neighbouring halves, shifted right.
+  // < 16. SSE2 shifts bytes by a constant only: the two blocks are stored
+  // side by side and loaded back from iShift on, a few instructions with no
+  // branch on the shift.
   static BlockSse2 Joined(const BlockSse2& tmpLow, const BlockSse2& tmpHigh, std::size_t iShift) {
-    const __m128i vMiddle = _mm_castpd_si128(
-        _mm_shuffle_pd(_mm_castsi128_pd(tmpLow.vBytes), _mm_castsi128_pd(tmpHigh.vBytes), 1));
-    // Chosen by a mask, not a branch, which the alignment of the input
-    // would make unpredictable.
-    const __m128i vUpper = _mm_set1_epi64x(-static_cast<long long>(iShift >> 3));
-    const __m128i vFrom =
-        _mm_or_si128(_mm_andnot_si128(vUpper, tmpLow.vBytes), _mm_and_si128(vUpper, vMiddle));
-    const __m128i vNext =
-        _mm_or_si128(_mm_andnot_si128(vUpper, vMiddle), _mm_and_si128(vUpper, tmpHigh.vBytes));
-    const __m128i vBits = _mm_cvtsi32_si128(static_cast<int>(8 * (iShift & 7)));
-    const __m128i vRest = _mm_cvtsi32_si128(static_cast<int>(64 - 8 * (iShift & 7)));
-    return BlockSse2(_mm_or_si128(_mm_srl_epi64(vFrom, vBits), _mm_sll_epi64(vNext, vRest)));
+    alignas(16) char acPair[2 * kWidth];
+    _mm_store_si128(reinterpret_cast<__m128i*>(acPair), tmpLow.vBytes);
+    _mm_store_si128(reinterpret_cast<__m128i*>(acPair + kWidth), tmpHigh.vBytes);
+    return BlockSse2(acPair + iShift);
   }
   Lanes Eq(char cByte) const { return Lanes(_mm_cmpeq_epi8(vBytes, _mm_set1_epi8(cByte))); }
   Lanes Eq(const BlockSse2& tmpOther) const {
