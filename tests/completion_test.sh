@@ -47,10 +47,10 @@ cases=(
 # check_cases LABEL: runs every case in the current shell, where a
 # completion for hopwise has been defined.
 check_cases() {
-  local label=$1 spec fn i want words=() failed=0 got
-  spec=$(complete -p hopwise 2>/dev/null) || fail "$label: no completion defined for hopwise"
-  fn=$(sed -n 's/.*-F \([^ ]*\).*/\1/p' <<<"$spec")
-  [[ -n "$fn" ]] || fail "$label: no completion function in: $spec"
+  local label=$1 compspec fn i want words=() failed=0 got
+  compspec=$(complete -p hopwise 2>/dev/null) || fail "$label: no completion defined for hopwise"
+  fn=$(sed -n 's/.*-F \([^ ]*\).*/\1/p' <<<"$compspec")
+  [[ -n "$fn" ]] || fail "$label: no completion function in: $compspec"
   for ((i = 0; i < ${#cases[@]}; i += 2)); do
     want=${cases[i]}
     read -r -a words <<<"${cases[i + 1]}"
